@@ -1,0 +1,233 @@
+#pragma once
+// The engine: scenes, objects and their hooks, time, timed work and the frame.
+//
+// One frame (frame()):
+//  1. systems read input;
+//  2. game time advances by min(real frame time, maxDeltaTime) x timeScale;
+//  3. while a fixed step is due: fixed-step hooks, then each system's fixed
+//     step (physics: step, joint breaks, contact and trigger hooks);
+//  4. frame hooks, due timed calls and tasks, after-frame hooks, deferred
+//     destruction, scene-load completion, then systems draw and play audio.
+// Start hooks run before a component's first fixed step or frame hook.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Task.h"
+
+namespace bk {
+
+// A piece of the platform that joins the frame (physics, renderer, audio, input).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void readInput() {}
+    // After the fixed-step hooks of one fixed step.
+    virtual void fixedStep(float /*dt*/) {}
+    virtual void draw() {}
+    virtual void audio() {}
+};
+
+// Builds an object tree into root; creation hooks run once it is complete.
+using Template = std::function<void(SceneObject& root)>;
+using SceneBuilder = std::function<void(Scene& scene)>;
+
+// A background scene load, polled each frame.
+class LoadOperation {
+public:
+    bool isDone() const { return done_; }
+    float progress() const { return done_ ? 1.0f : progress_; }
+
+private:
+    friend class Engine;
+    bool done_ = false;
+    float progress_ = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(std::uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine whose frame is running (the last one constructed).
+    static Engine& current();
+    static bool hasCurrent();
+
+    Time time;
+    Random random;
+    AppSettings settings;
+
+    // --- systems
+    template <class T, class... Args> T& addSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+        return ref;
+    }
+    template <class T> T* system() const {
+        for (auto& s : systems_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
+        return nullptr;
+    }
+
+    // --- scenes
+    void registerScene(int buildIndex, std::string name, SceneBuilder build);
+    bool hasScene(int buildIndex) const;
+    bool hasScene(std::string_view name) const;
+    // Replaces the loaded scenes. Outside a frame it loads now; inside one it
+    // completes at this frame's scene-load step. False when no such scene.
+    bool loadScene(int buildIndex);
+    bool loadScene(std::string_view name);
+    // Loads in the background; done at a later frame's scene-load step. Null
+    // when no such scene is registered.
+    std::shared_ptr<LoadOperation> loadSceneAsync(int buildIndex);
+    std::shared_ptr<LoadOperation> loadSceneAsync(std::string_view name);
+    Scene& activeScene() const { return *active_; }
+    // The persistent scene holds objects marked to survive loads.
+    Scene& persistentScene() const { return *persistent_; }
+    std::vector<Scene*> loadedScenes() const;
+
+    // --- objects
+    SceneObject& createObject(std::string name, Transform* parent = nullptr);
+    SceneObject& instantiate(const Template& tpl, Transform* parent = nullptr);
+    SceneObject& instantiate(const Template& tpl, const Vec3& position, const Quat& rotation,
+                             Transform* parent = nullptr);
+    // Destroys at the end of the frame (or after delay seconds of game time).
+    void destroy(SceneObject& o, float delay = 0);
+    void destroy(Component& c, float delay = 0);
+    // Moves the object (made a root if needed) to the persistent scene.
+    void markPersistent(SceneObject& o);
+
+    // Live components of type T on active objects of the loaded scenes.
+    template <class T> std::vector<T*> findComponents() const {
+        std::vector<T*> out;
+        for (auto& h : components_)
+            if (Component* c = h.get(); c && c->object().activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    template <class T> T* findComponent() const {
+        for (auto& h : components_)
+            if (Component* c = h.get(); c && c->object().activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    // First active object with the tag, or all of them.
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // First active object, from any loaded scene, at a path such as "Canvas/Win".
+    SceneObject* find(std::string_view path) const;
+
+    // --- frame
+    void frame(double realSeconds);
+    // Runs frames of a fixed length (headless runs) for the given game-free
+    // wall time: frames = seconds / frameSeconds.
+    void run(double seconds, double frameSeconds = 0.02);
+    // Sends the quit hooks once; the windowed loop stops after its frame.
+    void quit();
+    bool quitting() const { return quitting_; }
+    bool insideFrame() const { return insideFrame_; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+    friend class Scene;
+
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<EngineSystem> ptr;
+    };
+    struct SceneEntry {
+        int buildIndex;
+        std::string name;
+        SceneBuilder build;
+    };
+    struct TimedCall {
+        std::shared_ptr<bool> life;
+        std::function<void()> fn;
+        double due;
+        std::uint64_t seq;
+    };
+    struct RunningTask {
+        std::shared_ptr<bool> life;
+        Task::Handle handle;
+        double resumeAt = 0;
+        std::uint64_t suspendFrame = 0;
+    };
+    struct PendingLoad {
+        const SceneEntry* entry;
+        std::shared_ptr<LoadOperation> op;
+        int framesWaited;
+    };
+
+    // Called by objects and components.
+    void registerComponent(Component& c);
+    void createComponent(Component& c);
+    void activate(const std::vector<SceneObject*>& objects);
+    void enableTree(SceneObject& root);
+    void disableTree(SceneObject& root);
+    void sendEnable(Component& c);
+    void sendDisable(Component& c);
+    void objectBuilt(SceneObject& o);
+    bool building() const { return buildDepth_ > 0; }
+    void schedule(std::shared_ptr<bool> life, std::function<void()> fn, float delay);
+    void startTask(Component& owner, Task task);
+    void resumeTask(RunningTask& t);
+    bool taskReady(const RunningTask& t) const;
+    void noteWait(RunningTask& t);
+
+    void beginBuild() { ++buildDepth_; }
+    void endBuild();
+    void runPendingStarts();
+    template <class Hook> void forEachLive(Hook hook);
+    void runTimedWork();
+    void flushDestroyed();
+    void destroyNow(SceneObject& o);
+    void destroyNow(Component& c);
+    void completeLoads();
+    void performLoad(const SceneEntry& e);
+    void moveToScene(SceneObject& o, Scene& target);
+    const SceneEntry* findScene(int buildIndex) const;
+    const SceneEntry* findScene(std::string_view name) const;
+
+    std::vector<SystemEntry> systems_;
+    std::vector<SceneEntry> sceneRegistry_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* active_ = nullptr;
+
+    std::vector<Handle<Component>> components_; // creation order; empty once destroyed
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<SceneObject>> pendingDestroyObjects_;
+    std::vector<Handle<Component>> pendingDestroyComponents_;
+    std::vector<SceneObject*> built_;
+    int buildDepth_ = 0;
+
+    std::vector<TimedCall> timedCalls_;
+    std::uint64_t timedSeq_ = 0;
+    std::vector<RunningTask> tasks_;
+
+    const SceneEntry* pendingSyncLoad_ = nullptr;
+    std::vector<PendingLoad> pendingLoads_;
+
+    bool insideFrame_ = false;
+    bool quitting_ = false;
+    Engine* previous_ = nullptr;
+};
+
+inline Engine& Component::engine() const {
+    return object_->engine();
+}
+
+} // namespace bk
