@@ -12,6 +12,7 @@ namespace bk {
 
 namespace {
 Engine* g_current = nullptr;
+std::uint64_t g_nextId = 1;
 
 void collectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
     out.push_back(&root);
@@ -20,7 +21,7 @@ void collectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 }
 } // namespace
 
-Engine::Engine(std::uint64_t seed) : random(seed) {
+Engine::Engine(std::uint64_t seed) : random(seed), id_(g_nextId++) {
     previous_ = g_current;
     g_current = this;
     persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);

@@ -62,6 +62,8 @@ public:
     // The engine whose frame is running (the last one constructed).
     static Engine& current();
     static bool hasCurrent();
+    // Unique per engine made in this process (a run of the game).
+    std::uint64_t id() const { return id_; }
 
     Time time;
     Random random;
@@ -224,6 +226,7 @@ private:
     bool insideFrame_ = false;
     bool quitting_ = false;
     Engine* previous_ = nullptr;
+    std::uint64_t id_;
 };
 
 inline Engine& Component::engine() const {
