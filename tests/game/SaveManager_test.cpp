@@ -1,0 +1,101 @@
+#include "game/SaveManager.h"
+
+#include <gtest/gtest.h>
+
+#include "game/SettingValueManager.h"
+#include "platform/core/Clock.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace bk {
+namespace {
+
+class SaveManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { KeyValueStore::useInMemory(); }
+    void TearDown() override { Clock::setFixedNow(std::nullopt); }
+    Engine engine;
+};
+
+TEST_F(SaveManagerTest, AnEmptyStoreReadsEveryDefault) {
+    SaveManager& s = *SaveManager::GetInstance();
+    SettingValueManager& v = *SettingValueManager::GetInstance();
+    EXPECT_EQ(s.GetStage(), 1.0f);
+    EXPECT_EQ(s.GetPlayerLevel(), 0.0f);
+    EXPECT_EQ(s.GetEnemyLevel(), 0.0f);
+    EXPECT_EQ(s.GetOwnedTicketSPin(), 8);
+    EXPECT_EQ(s.GetOwnedMoney(), 10000);
+    EXPECT_EQ(s.GetSelectedCharacter(), 0);
+    EXPECT_EQ(s.GetChoosenScene(), 1);
+    EXPECT_EQ(v.GetCurrentGraphics(), 0);
+    EXPECT_FLOAT_EQ(v.GetCurrentMusicVolume(), 0.7f);
+    EXPECT_EQ(v.GetCurrentSFXVolume(), 1.0f);
+    EXPECT_EQ(v.GetShowDmg(), 1.0f);
+    EXPECT_EQ(v.GetShowHitEffect(), 1.0f);
+}
+
+TEST_F(SaveManagerTest, SettersWriteUnderTheGamesKeys) {
+    SaveManager& s = *SaveManager::GetInstance();
+    s.SetStage(s.GetStage() + 1.0f);
+    s.SetOwnedMoney(250);
+    s.SetOwnedTicketSpin(3);
+    s.SetChoosenScene(2);
+    KeyValueStore& kv = KeyValueStore::shared();
+    EXPECT_EQ(kv.getFloat("STAGEKEY", 0), 2.0f);
+    EXPECT_EQ(kv.getInt("OWNEDMONEYKEY", 0), 250);
+    EXPECT_EQ(kv.getInt("ONWEDTICKETKEY", 0), 3);
+    EXPECT_EQ(kv.getInt("CHOOSENSCENE", 0), 2);
+    SettingValueManager& v = *SettingValueManager::GetInstance();
+    v.SetShowDmg(0);
+    EXPECT_EQ(kv.getFloat("SHOWDMGNUMBERKEYZ", 9), 0.0f);
+    v.SetCurrentSFXVolume(0.25f);
+    EXPECT_EQ(kv.getFloat("CURRENTVOLUMESFX", 9), 0.25f);
+}
+
+TEST_F(SaveManagerTest, DisplaySwitchesAreCappedAtOne) {
+    SettingValueManager& v = *SettingValueManager::GetInstance();
+    struct Case {
+        float stored, read;
+    };
+    for (Case c : {Case{2.5f, 1.0f}, Case{5.0f, 1.0f}, Case{0.3f, 0.3f}, Case{0.0f, 0.0f},
+                   Case{-2.0f, -2.0f}}) {
+        v.SetShowDmg(c.stored);
+        v.SetShowHitEffect(c.stored);
+        EXPECT_FLOAT_EQ(v.GetShowDmg(), c.read) << c.stored;
+        EXPECT_FLOAT_EQ(v.GetShowHitEffect(), c.read) << c.stored;
+    }
+}
+
+TEST_F(SaveManagerTest, LastVisitRoundTripsToTheSecondAndBadTextReadsAsNow) {
+    SaveManager& s = *SaveManager::GetInstance();
+    Clock::setFixedNow(1766460000); // a fixed moment
+    // Nothing stored: now, so no time has passed.
+    EXPECT_EQ(s.GetCurrentLastLoginTime(), Clock::now());
+    std::time_t earlier = Clock::now() - 3 * 3600 - 17;
+    s.SetCurrentLastLogin(Clock::formatLocal(earlier));
+    EXPECT_EQ(s.GetCurrentLastLoginTime(), earlier);
+    EXPECT_EQ(s.GetCurrentLastLogin(), Clock::formatLocal(earlier));
+    for (const char* bad :
+         {"", "yesterday", "2026-12-23T10:00:00", "13/40/2026 10:00:00", "02/31/2026 10:00:00"}) {
+        s.SetCurrentLastLogin(bad);
+        EXPECT_EQ(s.GetCurrentLastLoginTime(), Clock::now()) << bad;
+    }
+}
+
+TEST_F(SaveManagerTest, SettingsManagerSurvivesSceneLoads) {
+    engine.registerScene(1, "Menu", [](Scene& sc) {
+        sc.createObject("Settings").addComponent<SettingValueManager>();
+    });
+    engine.loadScene(1);
+    engine.frame(0.02);
+    SettingValueManager* first = SettingValueManager::GetInstance();
+    engine.loadScene(1);
+    engine.frame(0.02);
+    EXPECT_EQ(SettingValueManager::GetInstance(), first);
+    int count = 0;
+    for (Scene* sc : engine.loadedScenes())
+        for (auto& o : sc->objects()) count += o->getComponent<SettingValueManager>() != nullptr;
+    EXPECT_EQ(count, 1);
+}
+
+} // namespace
+} // namespace bk
