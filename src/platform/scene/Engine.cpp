@@ -514,14 +514,15 @@ void Engine::runPendingStarts() {
 
 void Engine::frame(double realSeconds) {
     insideFrame_ = true;
-    for (auto& s : systems_) s.ptr->readInput();
+    // By index: a system may add another during its step.
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->readInput();
     time.beginFrame(realSeconds);
     runPendingStarts();
     while (time.nextFixedStep()) {
         runPendingStarts();
         forEachLive([](Component& c) { c.onFixedStep(); });
         float dt = time.fixedDeltaTime;
-        for (auto& s : systems_) s.ptr->fixedStep(dt);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->fixedStep(dt);
     }
     time.endFixedSteps();
     runPendingStarts();
@@ -531,8 +532,8 @@ void Engine::frame(double realSeconds) {
     flushDestroyed();
     completeLoads();
     flushDestroyed();
-    for (auto& s : systems_) s.ptr->draw();
-    for (auto& s : systems_) s.ptr->audio();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->draw();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->audio();
     insideFrame_ = false;
 }
 

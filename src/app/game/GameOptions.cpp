@@ -1,0 +1,94 @@
+#include "app/game/GameOptions.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace bk {
+
+namespace {
+
+template <class T> T number(const std::string& flag, const std::string& text, T min) {
+    T v{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < min)
+        throw std::invalid_argument(flag + " needs a number of at least " + std::to_string(min) +
+                                    ", got '" + text + "'");
+    return v;
+}
+
+double seconds(const std::string& flag, const std::string& text) {
+    std::size_t used = 0;
+    double v = -1;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !(v > 0) || v > 1)
+        throw std::invalid_argument(flag + " needs seconds between 0 and 1, got '" + text + "'");
+    return v;
+}
+
+} // namespace
+
+std::string GameOptions::usage() {
+    return "usage: brawlkin [flags]\n"
+           "  --frames N           run N frames, then quit\n"
+           "  --screenshot F.png   write the last frame to F.png (with --frames)\n"
+           "  --data-dir DIR       keep the save store in DIR\n"
+           "  --frame-time S       advance S seconds per frame instead of real time\n"
+           "  --size WxH           window size in pixels (default 1280x720)\n"
+           "  --quality N          graphics quality 0 low, 1 medium, 2 high\n"
+           "  --stand-ins N        add N capsule fighter stand-ins to the test arena\n"
+           "  --seed N             seed of the engine's random numbers\n"
+           "  --debug              start with the debug overlay on (F3 toggles it)\n"
+           "  --stats              print draw calls and frame times when done\n"
+           "  --help               show this help\n";
+}
+
+GameOptions GameOptions::parse(const std::vector<std::string>& args) {
+    GameOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            o.frames = number<int>(a, value(), 1);
+        } else if (a == "--screenshot") {
+            o.screenshot = value();
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--frame-time") {
+            o.frameTime = seconds(a, value());
+        } else if (a == "--size") {
+            const std::string& v = value();
+            auto x = v.find('x');
+            if (x == std::string::npos)
+                throw std::invalid_argument("--size needs WIDTHxHEIGHT, got '" + v + "'");
+            o.width = number<int>(a, v.substr(0, x), 64);
+            o.height = number<int>(a, v.substr(x + 1), 64);
+        } else if (a == "--quality") {
+            o.quality = number<int>(a, value(), 0);
+            if (o.quality > 2) throw std::invalid_argument("--quality needs 0, 1 or 2");
+        } else if (a == "--stand-ins") {
+            o.standIns = number<int>(a, value(), 0);
+        } else if (a == "--seed") {
+            o.seed = number<std::uint64_t>(a, value(), 0);
+        } else if (a == "--debug") {
+            o.debugOverlay = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else {
+            throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
+        }
+    }
+    if (!o.screenshot.empty() && o.frames == 0)
+        throw std::invalid_argument("--screenshot needs --frames N to know which frame to keep");
+    return o;
+}
+
+} // namespace bk

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// The game binary's command line.
+struct GameOptions {
+    int frames = 0; // 0: run until the window closes
+    std::string screenshot;
+    std::string dataDir;
+    double frameTime = 0; // 0: real time
+    int width = 1280;
+    int height = 720;
+    int standIns = 0;
+    int quality = -1; // -1: keep the saved or default level
+    std::uint64_t seed = 1;
+    bool debugOverlay = false;
+    bool stats = false;
+    bool help = false;
+
+    // Throws std::invalid_argument with one line naming the bad flag or value.
+    static GameOptions parse(const std::vector<std::string>& args);
+    static std::string usage();
+};
+
+} // namespace bk

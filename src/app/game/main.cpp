@@ -1,0 +1,110 @@
+// The windowed game: opens a window, runs the engine's frame loop at the
+// display's pace and quits when the window closes or Escape is pressed.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/game/GameOptions.h"
+#include "content/TestArena.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Engine.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Input.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int run(const bk::GameOptions& opt) {
+    // The save store first: whatever reads settings at start-up finds it open.
+    bk::KeyValueStore::openShared(opt.dataDir.empty() ? bk::KeyValueStore::defaultDataDir()
+                                                      : std::filesystem::path(opt.dataDir));
+
+    bk::WindowOptions wo;
+    wo.width = opt.width;
+    wo.height = opt.height;
+    // A scripted run should not wait for vertical blanks.
+    wo.vSyncCount = opt.frames > 0 ? 0 : 1;
+    bk::Window window(wo);
+
+    bk::Engine engine(opt.seed);
+    if (opt.quality >= 0) engine.settings.qualityLevel = opt.quality;
+    auto& input = engine.addSystem<bk::Input>();
+    bk::PhysicsWorld::of(engine);
+    auto& renderer = engine.addSystem<bk::Renderer>(engine, window);
+    renderer.debugOverlay = opt.debugOverlay;
+
+    bk::TestArena::registerScene(engine);
+    engine.loadScene(bk::TestArena::kBuildIndex);
+    if (opt.standIns > 0) bk::TestArena::addStandIns(engine.activeScene(), opt.standIns);
+
+    int frames = 0;
+    double frameMsTotal = 0;
+    auto last = Clock::now();
+    while (!engine.quitting()) {
+        auto now = Clock::now();
+        double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.frame(opt.frameTime > 0 ? opt.frameTime : real);
+        ++frames;
+        if (frames > 1) frameMsTotal += real * 1000.0;
+
+        if (input.quitRequested() || input.keyDown(bk::Key::Escape)) engine.quit();
+        if (input.keyDown(bk::Key::F3)) renderer.debugOverlay = !renderer.debugOverlay;
+        if (opt.frames > 0 && frames >= opt.frames) {
+            if (!opt.screenshot.empty() && !renderer.saveScreenshot(opt.screenshot)) return 1;
+            engine.quit();
+        }
+        window.swap();
+
+        if (opt.frames == 0) window.setVSync(engine.settings.vSyncCount);
+        int fps = engine.settings.targetFrameRate;
+        if (fps > 0 && opt.frames == 0) {
+            auto next = now + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(1.0 / fps));
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    if (opt.stats) {
+        const bk::RenderStats& s = renderer.stats();
+        std::printf("frames: %d\n", frames);
+        std::printf("frame_time_ms: %.3f\n", frames > 1 ? frameMsTotal / (frames - 1) : 0.0);
+        std::printf("render_cpu_ms: %.3f\n", s.renderMs);
+        std::printf("draw_calls: %d\n", s.drawCalls);
+        std::printf("mesh_groups: %d\n", s.meshGroups);
+        std::printf("instances: %d\n", s.instances);
+        std::printf("triangles: %ld\n", s.triangles);
+        std::printf("resolution: %dx%d\n", s.width, s.height);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bk::GameOptions opt;
+    try {
+        opt = bk::GameOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brawlkin: %s\n", e.what());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(bk::GameOptions::usage().c_str(), stdout);
+        return 0;
+    }
+    try {
+        return run(opt);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brawlkin: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,108 @@
+#include "app/lab/LabOptions.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "app/lab/ScenarioTable.h"
+
+namespace bk {
+
+namespace {
+
+// Whether the named scenario lists this flag among its own.
+bool scenarioFlag(const std::string& scenario, std::string_view name) {
+    const Scenario* s = findScenario(scenario);
+    if (!s || !s->flags) return false;
+    std::string_view all = s->flags;
+    while (!all.empty()) {
+        std::size_t space = all.find(' ');
+        if (all.substr(0, space) == name) return true;
+        if (space == std::string_view::npos) break;
+        all.remove_prefix(space + 1);
+    }
+    return false;
+}
+
+} // namespace
+
+std::string LabOptions::usage() {
+    return "usage: brawlkin-lab scenario NAME [--seconds S] [--seed N] [--frames-dir DIR --every "
+           "K]\n"
+           "       brawlkin-lab list\n"
+           "  scenario NAME     run one named scenario headless and print its figures\n"
+           "  list              name every scenario with a line about it\n"
+           "  --seconds S       simulated seconds to run (default: the scenario's own)\n"
+           "  --seed N          seed of the engine's random numbers (default 1)\n"
+           "  --frames-dir DIR  write a PNG every K fixed steps (needs a display)\n"
+           "  --every K         fixed steps between pictures (default 25)\n"
+           "  --NAME VALUE      a flag of the scenario's own (list shows them)\n"
+           "  --help            show this help\n";
+}
+
+LabOptions LabOptions::parse(const std::vector<std::string>& args) {
+    LabOptions o;
+    if (args.empty()) return o;
+    std::size_t i = 0;
+    const std::string& cmd = args[0];
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") return o;
+    if (cmd == "list") {
+        o.command = Command::List;
+        i = 1;
+    } else if (cmd == "scenario") {
+        if (args.size() < 2 || args[1].rfind("--", 0) == 0)
+            throw std::invalid_argument("scenario needs a NAME (see brawlkin-lab list)");
+        o.command = Command::Scenario;
+        o.scenario = args[1];
+        i = 2;
+    } else {
+        throw std::invalid_argument("unknown command '" + cmd + "' (see --help)");
+    }
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.command = Command::Help;
+        } else if (a == "--seconds") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            double s = -1;
+            try {
+                s = std::stod(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || !(s > 0) || s > 86400)
+                throw std::invalid_argument("--seconds needs a positive number of seconds, got '" +
+                                            v + "'");
+            o.seconds = s;
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
+            if (ec != std::errc() || end != v.data() + v.size())
+                throw std::invalid_argument("--seed needs a whole number, got '" + v + "'");
+        } else if (a == "--frames-dir") {
+            o.framesDir = value();
+        } else if (a == "--every") {
+            const std::string& v = value();
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.every);
+            if (ec != std::errc() || end != v.data() + v.size() || o.every < 1)
+                throw std::invalid_argument(
+                    "--every needs a whole number of steps of at least 1, got '" + v + "'");
+        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0 &&
+                   scenarioFlag(o.scenario, std::string_view(a).substr(2))) {
+            std::string name(std::string_view(a).substr(2));
+            o.extra[name] = value();
+        } else {
+            throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
+        }
+    }
+    if (o.every > 0 && o.framesDir.empty())
+        throw std::invalid_argument("--every needs --frames-dir DIR to write the pictures to");
+    if (!o.framesDir.empty() && o.every == 0) o.every = 25;
+    return o;
+}
+
+} // namespace bk

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bk {
+
+// The lab's command line: `scenario NAME [--seconds S] [--seed N]
+// [--frames-dir DIR --every K]`, `list`, `--help`.
+struct LabOptions {
+    enum class Command { Help, List, Scenario };
+    Command command = Command::Help;
+    std::string scenario;
+    double seconds = -1; // -1: the scenario's own length
+    std::uint64_t seed = 1;
+    std::string framesDir;
+    int every = 0; // fixed steps between pictures; 0: the default when framesDir is set
+    // Values of the scenario's own flags, by name without the dashes.
+    std::map<std::string, std::string> extra;
+
+    // Throws std::invalid_argument with one line naming the bad word.
+    static LabOptions parse(const std::vector<std::string>& args);
+    static std::string usage();
+};
+
+} // namespace bk

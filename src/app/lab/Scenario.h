@@ -1,0 +1,18 @@
+#pragma once
+
+namespace bk {
+
+class ScenarioRun;
+
+// A named lab run. Its function builds what it needs in the run's engine,
+// advances it with run.advance(), and writes figures and checks to run.report().
+struct Scenario {
+    const char* name;
+    const char* summary;
+    double defaultSeconds;
+    void (*run)(ScenarioRun& run);
+    // The scenario's own flags, each taking a value, space separated ("impulse dir").
+    const char* flags = nullptr;
+};
+
+} // namespace bk

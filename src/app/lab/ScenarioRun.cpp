@@ -1,0 +1,85 @@
+#include "app/lab/ScenarioRun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace bk {
+
+namespace {
+
+// Counts the fixed steps the engine takes, whatever the frame length.
+class StepCounter : public EngineSystem {
+public:
+    explicit StepCounter(long& steps) : steps_(steps) {}
+    void fixedStep(float) override { ++steps_; }
+
+private:
+    long& steps_;
+};
+
+} // namespace
+
+ScenarioRun::ScenarioRun(const LabOptions& options, double defaultSeconds, LabReport& report)
+    : report_(report), options_(options),
+      seconds_(options.seconds > 0 ? options.seconds : defaultSeconds), seed_(options.seed),
+      framesDir_(options.framesDir), every_(options.every) {
+    if (!framesDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(framesDir_, ec);
+        if (ec)
+            throw std::runtime_error("cannot make the frames folder " + framesDir_ + ": " +
+                                     ec.message());
+        WindowOptions wo;
+        wo.title = "Brawlkin lab";
+        wo.width = 960;
+        wo.height = 540;
+        wo.hidden = true;
+        wo.resizable = false;
+        wo.vSyncCount = 0;
+        try {
+            window_ = std::make_unique<Window>(wo);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(
+                std::string("--frames-dir needs a display (run under xvfb-run): ") + e.what());
+        }
+    }
+    engine_ = std::make_unique<Engine>(seed_);
+    PhysicsWorld::of(*engine_);
+    engine_->addSystem<StepCounter>(steps_);
+    if (window_) {
+        renderer_ = &engine_->addSystem<Renderer>(*engine_, *window_);
+        renderer_->autoDraw = false;
+    }
+}
+
+ScenarioRun::~ScenarioRun() {
+    engine_.reset();
+    window_.reset();
+}
+
+void ScenarioRun::advance(double seconds, const std::function<void()>& afterStep) {
+    double dt = engine_->time.fixedDeltaTime;
+    long frames = std::lround(seconds / dt);
+    if (renderer_ && steps_ == 0 && lastPictureStep_ < 0) capture();
+    for (long i = 0; i < frames && !engine_->quitting(); ++i) {
+        engine_->frame(dt);
+        if (afterStep) afterStep();
+        if (renderer_ && steps_ - lastPictureStep_ >= every_) capture();
+    }
+}
+
+void ScenarioRun::capture() {
+    renderer_->render();
+    char name[64];
+    std::snprintf(name, sizeof name, "step_%06ld.png", steps_);
+    if (renderer_->saveScreenshot((std::filesystem::path(framesDir_) / name).string())) ++pictures_;
+    lastPictureStep_ = steps_;
+}
+
+} // namespace bk

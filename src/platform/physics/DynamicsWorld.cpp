@@ -1,0 +1,115 @@
+#include "platform/physics/DynamicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+namespace bk {
+
+namespace {
+
+// Closest hit ahead of a moving body, skipping itself, triggers, pairs that
+// are filtered out, and surfaces it is moving away from.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(btCollisionObject* me, const btVector3& motion, btOverlappingPairCache* pairs,
+                  btDispatcher* dispatcher)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), motion), me(me), motion(motion),
+          pairs(pairs), dispatcher(dispatcher) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other == me || !other->hasContactResponse()) return false;
+        if (!pairs->needsBroadphaseCollision(proxy, me->getBroadphaseHandle())) return false;
+        return dispatcher->needsCollision(me, other);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        if (r.m_hitCollisionObject == me) return 1;
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
+        if (n.dot(motion) >= 0) return 1;
+        hitIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+
+    btCollisionObject* me;
+    btVector3 motion;
+    btOverlappingPairCache* pairs;
+    btDispatcher* dispatcher;
+    int hitIndex = -1;
+};
+
+} // namespace
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    releasePredictiveContacts();
+    if (!getDispatchInfo().m_useContinuous) return;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setHitFraction(1);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        btScalar threshold2 = body->getCcdSquareMotionThreshold();
+        if (threshold2 <= 0) continue;
+        btTransform predicted;
+        body->predictIntegratedTransform(timeStep, predicted);
+        const btTransform& now = body->getWorldTransform();
+        btVector3 motion = predicted.getOrigin() - now.getOrigin();
+        if (motion.length2() <= threshold2) continue;
+
+        // The earliest hit over the body's convex pieces, swept without turning.
+        const btCollisionShape* shape = body->getCollisionShape();
+        btScalar best = 1;
+        int bestPiece = -1, bestHitIndex = -1;
+        const btCollisionObject* bestObject = nullptr;
+        btVector3 bestPoint, bestNormal;
+        auto sweep = [&](const btConvexShape* piece, const btTransform& from, int pieceIndex) {
+            btTransform to = from;
+            to.setOrigin(from.getOrigin() + motion);
+            SweepCallback cb(body, motion, getBroadphase()->getOverlappingPairCache(),
+                             getDispatcher());
+            convexSweepTest(piece, from, to, cb, getDispatchInfo().m_allowedCcdPenetration);
+            if (cb.hasHit() && cb.m_closestHitFraction < best) {
+                best = cb.m_closestHitFraction;
+                bestPiece = pieceIndex;
+                bestHitIndex = cb.hitIndex;
+                bestObject = cb.m_hitCollisionObject;
+                bestPoint = cb.m_hitPointWorld;
+                bestNormal = cb.m_hitNormalWorld;
+            }
+        };
+        if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int c = 0; c < compound->getNumChildShapes(); ++c)
+                if (compound->getChildShape(c)->isConvex())
+                    sweep(static_cast<const btConvexShape*>(compound->getChildShape(c)),
+                          now * compound->getChildTransform(c), c);
+        } else if (shape->isConvex()) {
+            sweep(static_cast<const btConvexShape*>(shape), now, -1);
+        }
+        if (!bestObject) continue;
+
+        // A speculative contact: the solver lets the body close the gap and no more.
+        btVector3 travel = motion * best;
+        btScalar distance = travel.dot(-bestNormal);
+        btVector3 onB = bestPoint;
+        btVector3 onA = bestPoint - travel;
+        btPersistentManifold* manifold = m_dispatcher1->getNewManifold(body, bestObject);
+        m_predictiveManifolds.push_back(manifold);
+        btManifoldPoint pt(now.inverse() * onA, bestObject->getWorldTransform().inverse() * onB,
+                           bestNormal, distance);
+        pt.m_positionWorldOnA = onA;
+        pt.m_positionWorldOnB = onB;
+        pt.m_index0 = bestPiece;
+        pt.m_index1 = bestHitIndex;
+        int at = manifold->addManifoldPoint(pt, true);
+        btManifoldPoint& added = manifold->getContactPoint(at);
+        added.m_combinedFriction = gCalculateCombinedFrictionCallback(body, bestObject);
+        added.m_combinedRestitution = 0;
+    }
+}
+
+} // namespace bk

@@ -1,0 +1,24 @@
+#pragma once
+// Bullet's discrete world with our own predictive (continuous) contacts.
+// Platform sources only.
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
+namespace bk {
+
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Contacts that continuous collision detection made in the last step.
+    const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
+        return m_predictiveManifolds;
+    }
+
+protected:
+    // Bullet sweeps only single convex shapes, with a sphere at their centre.
+    // We sweep each convex piece of the body (compounds too), so the contact
+    // lies on the real surface and names the piece that hit.
+    void createPredictiveContacts(btScalar timeStep) override;
+};
+
+} // namespace bk

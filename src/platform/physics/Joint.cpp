@@ -1,0 +1,43 @@
+#include "platform/physics/Joint.h"
+
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/scene/SceneObject.h"
+
+namespace bk {
+
+Joint::Joint() : native_(std::make_unique<JointNative>()) {}
+
+Joint::~Joint() {
+    if (native_->world) PhysicsAccess::of(*native_->world).removeJoint(*this);
+}
+
+void Joint::onCreate() {
+    // A joint needs a body to move; give the object one as the editor would.
+    if (!object().getComponent<RigidBody>()) object().addComponent<RigidBody>();
+}
+
+void Joint::onEnable() {
+    PhysicsAccess::of(PhysicsWorld::of(engine())).addJoint(*this);
+}
+
+void Joint::onDisable() {
+    if (native_->world) PhysicsAccess::of(*native_->world).removeJoint(*this);
+}
+
+Vec3 Joint::currentForce() const {
+    return native_->force;
+}
+
+Vec3 Joint::currentTorque() const {
+    return native_->torque;
+}
+
+bool Joint::broken() const {
+    return native_->broken;
+}
+
+RigidBody* Joint::body() const {
+    return object().getComponent<RigidBody>();
+}
+
+} // namespace bk

@@ -1,0 +1,67 @@
+#pragma once
+#include <limits>
+#include <memory>
+
+#include "platform/core/Math.h"
+#include "platform/physics/JointRows.h"
+#include "platform/scene/Component.h"
+
+namespace bk {
+
+class RigidBody;
+struct JointNative;
+struct PhysicsAccess;
+
+// Base of the joints: ties the body on this object to a connected body, or to
+// the world when there is none. The joint is made at the first physics step
+// after it is enabled, from the pose the two bodies have then; changing the
+// connected body, anchors, axes or collision switch makes it anew.
+class Joint : public Component {
+public:
+    ~Joint() override;
+
+    Handle<RigidBody> connectedBody;
+    // In this object's local space.
+    Vec3 anchor{0};
+    // Primary axis of the joint frame, in this object's local space.
+    Vec3 axis{1, 0, 0};
+    // In the connected body's local space, or world space with no connected body.
+    Vec3 connectedAnchor{0};
+    // Sets connectedAnchor so that both anchors meet when the joint is made.
+    bool autoConfigureConnectedAnchor = true;
+
+    // The joint breaks (and its component is destroyed) when the force or
+    // torque it carries in a step reaches these, N and N·m.
+    float breakForce = std::numeric_limits<float>::infinity();
+    float breakTorque = std::numeric_limits<float>::infinity();
+    // Whether the two bodies still collide with each other.
+    bool enableCollision = false;
+    // Corrects drift at full strength; switched off, the joint only eases
+    // back, which keeps bodies pinned in awkward poses from being flung apart.
+    bool enablePreprocessing = true;
+
+    // Force and torque (about the anchor) the joint applied to this body in the last step.
+    Vec3 currentForce() const;
+    Vec3 currentTorque() const;
+    bool broken() const;
+    // The body this joint sits on.
+    RigidBody* body() const;
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+
+    // The rows this joint wants this step.
+    virtual void describe(JointRows& rows) const = 0;
+    // Second axis of the joint frame in local space (made orthogonal to axis).
+    virtual Vec3 frameSecondaryAxis() const { return Vec3(0, 1, 0); }
+
+protected:
+    Joint();
+
+private:
+    friend struct PhysicsAccess;
+    std::unique_ptr<JointNative> native_;
+};
+
+} // namespace bk

@@ -1,0 +1,53 @@
+#pragma once
+// Our own Bullet constraint behind Joint: hard rows for locked and limited
+// axes, and an implicit (backward-Euler) spring-damper for the rotation drive.
+// Platform sources only.
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+
+#include "platform/physics/JointRows.h"
+
+namespace bk {
+
+class JointConstraint : public btTypedConstraint {
+public:
+    // Frames are in each body's centre-of-mass space; for a joint to the
+    // world, b is btTypedConstraint::getFixedBody() and frameB is in world space.
+    JointConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
+                    const btTransform& frameB);
+
+    JointRows rows;
+    btTransform frameA;
+    btTransform frameB;
+    // The step being solved: limits look ahead by it.
+    btScalar timeStep = 0.02f;
+
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+    // Above this relative cfm a soft row stops converging in the solver, so
+    // the drive is given as one implicit impulse instead.
+    static constexpr btScalar kMaxRelativeCfm = 0.25f;
+
+private:
+    enum class Kind { Hard, UpperBound, Drive };
+    struct Row {
+        Kind kind;
+        bool linear;
+        btVector3 n;     // world axis
+        btScalar error;  // position error along n (hard rows), or drive angle to go
+        btScalar bounce; // for one-sided limits
+    };
+    void plan();
+    // Adds a one-sided limit row when the limit is passed or will be within
+    // the step; error > 0 means past it, moving along +n goes further.
+    void limit(bool linear, const btVector3& n, btScalar error, btScalar bounce);
+    btScalar rowVelocity(bool linear, const btVector3& n) const;
+
+    Row rows_[9];
+    int count_ = 0;
+    btVector3 rA_, rB_;
+};
+
+} // namespace bk

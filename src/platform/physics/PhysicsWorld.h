@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Math.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/scene/Engine.h"
+
+namespace bk {
+
+class RigidBody;
+class Collider;
+class Joint;
+struct PhysicsAccess;
+
+// Whether a cast sees trigger colliders.
+enum class QueryTriggers { UseGlobal, Ignore, Collide };
+
+// The rigid-body simulation of an engine. One step per fixed step:
+//  1. bodies whose objects were moved (or whose parents were) are teleported,
+//     kinematic bodies take their new poses, changed shapes are rebuilt;
+//  2. one solver step of fixedDeltaTime (20 iterations, single-threaded);
+//  3. joints that carried their break force or torque are removed;
+//  4. body poses are written to their objects, parents before children;
+//  5. contact begin/stay/end and trigger enter/stay hooks run on both objects
+//     (and on the body's object for a collider on a child).
+// A contact point counts when the shapes touch, or when the solver pushed on
+// it in this step (a fast body caught just before it would have touched,
+// which includes contacts found by continuous detection). Trigger points
+// count only when they overlap. A pair in touch stays in touch while a point
+// is within 5 mm, and ends only after two steps apart, so resting contacts
+// do not flicker.
+// The same inputs give the same poses, bit for bit.
+class PhysicsWorld : public EngineSystem {
+public:
+    // Cast length used for "unlimited" casts.
+    static constexpr float kMaxCastDistance = 1000.0f;
+    // Every layer but layer 2, which rays ignore by default.
+    static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << 2);
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The engine's world, made on first use.
+    static PhysicsWorld& of(Engine& engine);
+
+    void fixedStep(float dt) override;
+
+    Vec3 gravity() const;
+    void setGravity(const Vec3& g);
+    int solverIterations() const;
+    void setSolverIterations(int n);
+
+    // Whether layers a and b collide (all pairs do until told otherwise).
+    void setLayerCollision(int a, int b, bool collide);
+    bool layerCollision(int a, int b) const;
+
+    // Global default for casts asked with QueryTriggers::UseGlobal.
+    bool queriesHitTriggers = true;
+
+    // Nearest hit along the ray; casts starting inside a collider do not see it.
+    bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                 float maxDistance = kMaxCastDistance,
+                 std::uint32_t layerMask = kDefaultRaycastLayers,
+                 QueryTriggers triggers = QueryTriggers::UseGlobal);
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kMaxCastDistance,
+                 std::uint32_t layerMask = kDefaultRaycastLayers,
+                 QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // Sweeps a sphere; colliders it overlaps at the start are not reported.
+    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                    float maxDistance = kMaxCastDistance,
+                    std::uint32_t layerMask = kDefaultRaycastLayers,
+                    QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+    // Bodies and joints currently simulated (for tests and tools).
+    int bodyCount() const;
+    int jointCount() const;
+
+private:
+    friend struct PhysicsAccess;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace bk

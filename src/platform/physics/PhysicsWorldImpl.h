@@ -1,0 +1,114 @@
+#pragma once
+// The Bullet world behind PhysicsWorld and its bookkeeping. Platform sources only.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/physics/Collision.h"
+#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/PhysicsNative.h"
+
+namespace bk {
+
+// Decides which Bullet objects may touch: the layer matrix, and the rules
+// that a pair needs something that moves and that a body never meets itself.
+struct LayerFilter : btOverlapFilterCallback {
+    const std::array<std::uint32_t, 32>* matrix = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    Impl(PhysicsWorld& self, Engine& engine);
+    ~Impl();
+
+    // Registration, from the components' enable and disable hooks.
+    void addBody(RigidBody& b);
+    void removeBody(RigidBody& b);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    bool simulates(const RigidBody& b) const { return PhysicsAccess::of(b).world == &self; }
+
+    // Brings shapes and owners up to date (also before queries).
+    void syncStructure();
+    // The same, only when something was added or removed since.
+    void syncIfChanged() {
+        if (structureDirty) syncStructure();
+    }
+    void step(float dt);
+
+    void applyGravity(BodyNative& n) const;
+    void setKinematic(RigidBody& b, bool on);
+    void teleport(RigidBody& b, const Vec3& p, const Quat& q);
+
+    bool cast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+              float maxDistance, std::uint32_t layerMask, QueryTriggers triggers);
+
+    PhysicsWorld& self;
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    LayerFilter filter;
+    DynamicsWorld world;
+    btVector3 gravity{0, -9.81f, 0};
+    std::array<std::uint32_t, 32> matrix;
+
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<Joint*> joints;
+    std::uint32_t nextColliderId = 1;
+    bool ownersDirty = true;
+    // Something was added or removed since the last structure sync.
+    bool structureDirty = true;
+    std::vector<RigidBody*> writeOrder;
+
+private:
+    struct RawPoint {
+        Vec3 point;
+        Vec3 normal; // as the pair's first collider sees it
+        float separation;
+    };
+    struct Pair {
+        Handle<Collider> a, b; // a has the lower id
+        Handle<RigidBody> bodyA, bodyB;
+        bool trigger = false;
+        bool touching = false;
+        bool seen = false;
+        int missed = 0; // steps in a row without a point, while touching
+        std::vector<RawPoint> points;
+        Vec3 impulse{0}; // on a
+        Vec3 velocityA{0}, velocityB{0};
+    };
+    enum class EventType { Begin, Stay, End };
+    struct Event {
+        EventType type;
+        Pair pair;
+    };
+
+    void resolveCollider(Collider& c);
+    RigidBody* findOwner(const Collider& c) const;
+    void detach(Collider& c);
+    void buildStandalone(Collider& c);
+    void rebuildBody(RigidBody& b);
+    void applyContinuous(RigidBody& b);
+    void syncPoses(float dt);
+    void syncJoints(float dt);
+    void makeFrames(Joint& j, RigidBody& a, RigidBody* b);
+    void dropConstraint(Joint& j);
+    void checkBreaks();
+    void writePoses();
+    void collectContacts();
+    void visitManifold(const btPersistentManifold& m);
+    void deliverContacts();
+    Collision view(const Pair& p, bool fromA) const;
+
+    std::map<std::uint64_t, Pair> pairs_;
+    std::vector<Event> events_;
+    std::vector<const btPersistentManifold*> predictive_;
+};
+
+} // namespace bk

@@ -1,0 +1,186 @@
+#include "platform/render/Layer2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bk {
+
+std::uint32_t Layer2D::pack(const Vec4& color) {
+    auto b = [](float v) { return std::uint32_t(std::lround(clamp01(v) * 255.0f)); };
+    return b(color.r) | (b(color.g) << 8) | (b(color.b) << 16) | (b(color.a) << 24);
+}
+
+const Font& Layer2D::fontOr(const Font* font) const {
+    return font ? *font : *Font::defaultFont();
+}
+
+Layer2D::Batch& Layer2D::batchFor(const std::shared_ptr<const Texture>& texture) {
+    bool clipped = !clips_.empty();
+    Rect clip = clipped ? clips_.back() : Rect{};
+    if (!batches_.empty()) {
+        Batch& last = batches_.back();
+        bool sameClip = last.clipped == clipped &&
+                        (!clipped || (last.clip.x == clip.x && last.clip.y == clip.y &&
+                                      last.clip.w == clip.w && last.clip.h == clip.h));
+        if (last.texture == texture && sameClip) return last;
+    }
+    Batch b;
+    b.texture = texture;
+    b.first = static_cast<std::uint32_t>(vertices_.size());
+    b.clip = clip;
+    b.clipped = clipped;
+    batches_.push_back(b);
+    return batches_.back();
+}
+
+void Layer2D::triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+    vertices_.insert(vertices_.end(), {a, b, c});
+    batches_.back().count += 3;
+}
+
+void Layer2D::rect(const Rect& r, const Vec4& color) {
+    if (r.w <= 0 || r.h <= 0 || color.a <= 0) return;
+    batchFor(nullptr);
+    std::uint32_t c = pack(color);
+    Vertex a{{r.x, r.y}, {0, 0}, c}, b{{r.x + r.w, r.y}, {0, 0}, c};
+    Vertex d{{r.x, r.y + r.h}, {0, 0}, c}, e{{r.x + r.w, r.y + r.h}, {0, 0}, c};
+    triangle(a, b, e);
+    triangle(a, e, d);
+}
+
+void Layer2D::rectOutline(const Rect& r, const Vec4& color, float t) {
+    rect({r.x, r.y, r.w, t}, color);
+    rect({r.x, r.y + r.h - t, r.w, t}, color);
+    rect({r.x, r.y + t, t, r.h - 2 * t}, color);
+    rect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, color);
+}
+
+void Layer2D::circle(const Vec2& center, float radius, const Vec4& color, int segments) {
+    if (radius <= 0 || color.a <= 0) return;
+    batchFor(nullptr);
+    std::uint32_t c = pack(color);
+    segments = std::max(segments, 8);
+    Vertex mid{center, {0, 0}, c};
+    for (int i = 0; i < segments; ++i) {
+        float a0 = 2 * kPi * float(i) / float(segments);
+        float a1 = 2 * kPi * float(i + 1) / float(segments);
+        triangle(mid, {center + radius * Vec2(std::cos(a0), std::sin(a0)), {0, 0}, c},
+                 {center + radius * Vec2(std::cos(a1), std::sin(a1)), {0, 0}, c});
+    }
+}
+
+void Layer2D::ring(const Vec2& center, float radius, float thickness, const Vec4& color,
+                   int segments) {
+    if (radius <= 0 || thickness <= 0 || color.a <= 0) return;
+    batchFor(nullptr);
+    std::uint32_t c = pack(color);
+    float inner = std::max(radius - thickness, 0.0f);
+    segments = std::max(segments, 8);
+    for (int i = 0; i < segments; ++i) {
+        float a0 = 2 * kPi * float(i) / float(segments);
+        float a1 = 2 * kPi * float(i + 1) / float(segments);
+        Vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
+        Vertex o0{center + d0 * radius, {0, 0}, c}, o1{center + d1 * radius, {0, 0}, c};
+        Vertex i0{center + d0 * inner, {0, 0}, c}, i1{center + d1 * inner, {0, 0}, c};
+        triangle(o0, o1, i1);
+        triangle(o0, i1, i0);
+    }
+}
+
+void Layer2D::line(const Vec2& a, const Vec2& b, const Vec4& color, float thickness) {
+    Vec2 d = b - a;
+    float len = glm::length(d);
+    if (len <= 0 || color.a <= 0) return;
+    batchFor(nullptr);
+    Vec2 n = Vec2(-d.y, d.x) / len * (thickness * 0.5f);
+    std::uint32_t c = pack(color);
+    Vertex p0{a + n, {0, 0}, c}, p1{b + n, {0, 0}, c}, p2{b - n, {0, 0}, c}, p3{a - n, {0, 0}, c};
+    triangle(p0, p1, p2);
+    triangle(p0, p2, p3);
+}
+
+void Layer2D::image(const Rect& r, std::shared_ptr<const Texture> texture, const Vec4& tint,
+                    const Rect& uv) {
+    if (!texture || r.w <= 0 || r.h <= 0 || tint.a <= 0) return;
+    batchFor(texture);
+    std::uint32_t c = pack(tint);
+    Vertex a{{r.x, r.y}, {uv.x, uv.y}, c}, b{{r.x + r.w, r.y}, {uv.x + uv.w, uv.y}, c};
+    Vertex d{{r.x, r.y + r.h}, {uv.x, uv.y + uv.h}, c};
+    Vertex e{{r.x + r.w, r.y + r.h}, {uv.x + uv.w, uv.y + uv.h}, c};
+    triangle(a, b, e);
+    triangle(a, e, d);
+}
+
+Vec2 Layer2D::text(const Vec2& pos, std::string_view text, float pixelSize, const Vec4& color,
+                   TextAlign align, const Font* font) {
+    const Font& f = fontOr(font);
+    std::uint32_t c = pack(color);
+    Vec2 block{0, 0};
+    float y = pos.y;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        std::string_view lineText =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
+        float width = f.measureWidth(lineText, pixelSize);
+        float x = align == TextAlign::Left     ? pos.x
+                  : align == TextAlign::Center ? pos.x - width * 0.5f
+                                               : pos.x - width;
+        Font::Line line = f.layout(lineText, pixelSize, {std::round(x), std::round(y)});
+        if (color.a > 0 && !line.quads.empty()) {
+            batchFor(line.atlas);
+            for (const Font::Quad& q : line.quads) {
+                Vertex a{q.p0, q.uv0, c}, b{{q.p1.x, q.p0.y}, {q.uv1.x, q.uv0.y}, c};
+                Vertex d{{q.p0.x, q.p1.y}, {q.uv0.x, q.uv1.y}, c}, e{q.p1, q.uv1, c};
+                triangle(a, b, e);
+                triangle(a, e, d);
+            }
+        }
+        block.x = std::max(block.x, width);
+        block.y += line.size.y;
+        y += line.size.y;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return block;
+}
+
+Vec2 Layer2D::measureText(std::string_view text, float pixelSize, const Font* font) const {
+    const Font& f = fontOr(font);
+    Vec2 block{0, 0};
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        block.x = std::max(
+            block.x,
+            f.measureWidth(text.substr(start, end == std::string_view::npos ? end : end - start),
+                           pixelSize));
+        block.y += f.lineHeight(pixelSize);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return block;
+}
+
+void Layer2D::pushClip(const Rect& r) {
+    Rect c = r;
+    if (!clips_.empty()) {
+        const Rect& p = clips_.back();
+        float x0 = std::max(c.x, p.x), y0 = std::max(c.y, p.y);
+        float x1 = std::min(c.x + c.w, p.x + p.w), y1 = std::min(c.y + c.h, p.y + p.h);
+        c = {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+    }
+    clips_.push_back(c);
+}
+
+void Layer2D::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void Layer2D::clear() {
+    vertices_.clear();
+    batches_.clear();
+    clips_.clear();
+}
+
+} // namespace bk

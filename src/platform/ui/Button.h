@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Image.h"
+
+namespace bk {
+
+// A pressable image: a press that is released over it clicks.
+class Button : public Image {
+public:
+    bool interactable = true;
+    std::vector<std::function<void()>> onClick;
+    // Drawn over the button's own colour while pressed or not interactable.
+    Vec4 pressedTint{0.75f, 0.75f, 0.75f, 1};
+    Vec4 disabledTint{0.6f, 0.6f, 0.6f, 0.6f};
+
+    void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+    // Runs the click handlers when the button can be pressed.
+    void click();
+    bool pressed() const { return pressed_; }
+
+    bool handlesPointer() const override { return true; }
+    void pointerDown(const Vec2&) override { pressed_ = interactable; }
+    void pointerUp(const Vec2&, bool inside) override;
+    void draw(Layer2D& layer, float alpha, float scale) override;
+
+private:
+    bool pressed_ = false;
+};
+
+} // namespace bk

@@ -1,0 +1,104 @@
+#include "platform/ui/Joystick.h"
+
+#include <map>
+#include <set>
+
+#include "platform/core/Log.h"
+
+namespace bk {
+
+namespace {
+std::map<std::string, Handle<Joystick>, std::less<>>& registry() {
+    static std::map<std::string, Handle<Joystick>, std::less<>> r;
+    return r;
+}
+std::set<std::string, std::less<>>& reported() {
+    static std::set<std::string, std::less<>> s;
+    return s;
+}
+
+Joystick* lookup(std::string_view name) {
+    if (Joystick* j = Joystick::find(name)) return j;
+    // Once per name, or the log would fill at the frame rate.
+    if (reported().insert(std::string(name)).second)
+        logLine("joystick \"" + std::string(name) + "\" is not in the scene: its axes read 0");
+    return nullptr;
+}
+} // namespace
+
+Joystick* Joystick::find(std::string_view name) {
+    auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second.get();
+}
+
+float Joystick::Horizontal(std::string_view name) {
+    Joystick* j = lookup(name);
+    return j ? j->horizontal() : 0.0f;
+}
+
+float Joystick::Vertical(std::string_view name) {
+    Joystick* j = lookup(name);
+    return j ? j->vertical() : 0.0f;
+}
+
+void Joystick::onEnable() {
+    registry()[joystickName] = Handle<Joystick>(this);
+    reported().erase(joystickName);
+}
+
+void Joystick::onDisable() {
+    auto it = registry().find(joystickName);
+    if (it != registry().end() && it->second.get() == this) registry().erase(it);
+    touchStart_.reset();
+}
+
+Vec2 Joystick::applyDeadZone(Vec2 raw) const {
+    float len = glm::length(raw);
+    if (len > 1) {
+        raw /= len;
+        len = 1;
+    }
+    if (len <= deadZone || len <= 0) return Vec2(0);
+    float scaled = (len - deadZone) / (1 - deadZone);
+    return raw / len * scaled;
+}
+
+Vec2 Joystick::value() const {
+    if (!isActiveAndEnabled()) return Vec2(0);
+    if (touchStart_) {
+        Vec2 d = (touch_ - *touchStart_) / (handleRange * lastScale_);
+        return applyDeadZone({d.x, -d.y}); // screen y grows downward
+    }
+    if (driven_) return applyDeadZone(*driven_);
+    return applyDeadZone(keyboard_);
+}
+
+void Joystick::pointerDown(const Vec2& p) {
+    touchStart_ = p;
+    touch_ = p;
+}
+
+void Joystick::pointerDrag(const Vec2& p) {
+    touch_ = p;
+}
+
+void Joystick::pointerUp(const Vec2&, bool) {
+    touchStart_.reset();
+}
+
+Vec2 Joystick::baseCentre() const {
+    const Rect& r = screenRect();
+    return {r.x + baseOffset.x * lastScale_, r.y + r.h + baseOffset.y * lastScale_};
+}
+
+void Joystick::draw(Layer2D& layer, float alpha, float scale) {
+    lastScale_ = scale;
+    Vec2 c = baseCentre();
+    float range = handleRange * scale;
+    layer.circle(c, range * 1.25f, withAlpha(baseColor, alpha));
+    layer.ring(c, range * 1.25f, 3 * scale, withAlpha({1, 1, 1, 0.5f}, alpha));
+    Vec2 v = value();
+    layer.circle(c + Vec2(v.x, -v.y) * range, range * 0.5f, withAlpha(knobColor, alpha));
+}
+
+} // namespace bk

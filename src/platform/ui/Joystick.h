@@ -1,0 +1,64 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Widget.h"
+
+namespace bk {
+
+// The on-screen stick. Its rectangle is the touch zone (the match puts it on
+// the left half of the screen): a press anywhere in it and a drag deflect the
+// knob, release centres it. Arrow keys and WASD, and code (the autopilot),
+// can move it too. Joysticks are registered by name while enabled.
+class Joystick : public Widget {
+public:
+    Joystick() {
+        raycastTarget = true;
+        setAnchors({0, 0}, {0.5f, 1});
+        pivot = {0, 0};
+        size = {0, 0};
+    }
+    std::string joystickName = "Movement";
+    float deadZone = 0.1f;
+    float handleRange = 90;     // knob travel, reference units
+    Vec2 baseOffset{190, -190}; // base centre from the zone's bottom-left corner
+    Vec4 baseColor{1, 1, 1, 0.22f};
+    Vec4 knobColor{1, 1, 1, 0.75f};
+
+    // Deflection in -1…1 per axis (x right, y up), after the dead zone.
+    Vec2 value() const;
+    float horizontal() const { return value().x; }
+    float vertical() const { return value().y; }
+
+    // Code holds the stick at v (until released); a finger on it still wins.
+    void drive(const Vec2& v) { driven_ = v; }
+    void release() { driven_.reset(); }
+    void setKeyboardAxes(const Vec2& v) { keyboard_ = v; }
+
+    // The registry: the enabled joystick of that name, or none.
+    static Joystick* find(std::string_view name);
+    // The axis queries of the game: 0, and one line in the log the first
+    // time, when no joystick of that name is registered.
+    static float Horizontal(std::string_view name);
+    static float Vertical(std::string_view name);
+
+    void onEnable() override;
+    void onDisable() override;
+    bool handlesPointer() const override { return true; }
+    void pointerDown(const Vec2& p) override;
+    void pointerDrag(const Vec2& p) override;
+    void pointerUp(const Vec2&, bool) override;
+    void draw(Layer2D& layer, float alpha, float scale) override;
+
+private:
+    Vec2 applyDeadZone(Vec2 raw) const;
+    Vec2 baseCentre() const;
+    std::optional<Vec2> touchStart_;
+    Vec2 touch_{0};
+    std::optional<Vec2> driven_;
+    Vec2 keyboard_{0};
+    float lastScale_ = 1;
+};
+
+} // namespace bk

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The game's command line: help, and one clear line with exit code 2 for a
+# bad flag, before any window opens (so no display is needed).
+set -euo pipefail
+game="$1/brawlkin"
+out="$(mktemp)"
+err="$(mktemp)"
+trap 'rm -f "$out" "$err"' EXIT
+
+"$game" --help >"$out"
+for flag in --frames --screenshot --data-dir --help; do
+    grep -q -- "$flag" "$out" || { echo "--help does not mention $flag"; exit 1; }
+done
+
+expect_error() {
+    local needle="$1"
+    shift
+    set +e
+    env -u DISPLAY "$game" "$@" >"$out" 2>"$err"
+    local rc=$?
+    set -e
+    [ "$rc" -eq 2 ] || { echo "brawlkin $*: exit $rc, wanted 2"; cat "$err"; exit 1; }
+    [ "$(wc -l <"$err")" -eq 1 ] || { echo "brawlkin $*: wanted one line, got:"; cat "$err"; exit 1; }
+    grep -q -- "$needle" "$err" || { echo "brawlkin $*: the line does not name $needle:"; cat "$err"; exit 1; }
+}
+expect_error "--bogus" --bogus
+expect_error "--frames" --frames
+expect_error "--frames" --frames ten
+expect_error "--frames" --frames 0
+expect_error "--screenshot" --screenshot shot.png
+expect_error "--quality" --quality 7
+expect_error "--frame-time" --frame-time 2
+echo "game command line ok"

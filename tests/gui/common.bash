@@ -1,0 +1,11 @@
+# Shared by the windowed tests: $1 is the build directory. Runs under the
+# virtual display scripts/test provides, or makes one when run alone.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+display() {
+    if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x720x24" "$@"; fi
+}
+check_png() { python3 "$here/png_check.py" "$@"; }
