@@ -17,6 +17,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ int run(const bk::GameOptions& opt) {
     if (opt.quality >= 0) engine.settings.qualityLevel = opt.quality;
     auto& input = engine.addSystem<bk::Input>();
     bk::PhysicsWorld::of(engine);
+    // The interface fills the 2D layer before the renderer draws it.
+    auto& ui = bk::UiSystem::of(engine);
     auto& renderer = engine.addSystem<bk::Renderer>(engine, window);
+    ui.setTarget(&renderer.layer2D());
     renderer.debugOverlay = opt.debugOverlay;
 
     bk::TestArena::registerScene(engine);

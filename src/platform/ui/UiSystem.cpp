@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Joystick.h"
 
 namespace bk {
@@ -99,6 +100,32 @@ void UiSystem::pointerUp(int id, const Vec2& p) {
             w->screenRect().contains(p) && hitTest(p) && hitTest(p)->pointerHandler() == w;
         w->pointerUp(p, inside);
     }
+}
+
+void UiSystem::readInput() {
+    Input* in = engine_.system<Input>();
+    if (!in) return;
+    if (target_) screen_ = target_->size();
+    // The mouse is pointer 0; fingers keep their own ids above it.
+    Vec2 m = in->mousePosition();
+    if (in->mouseButtonDown(0)) pointerDown(0, m);
+    if (in->mouseButton(0)) pointerMove(0, m);
+    if (in->mouseButtonUp(0)) pointerUp(0, m);
+    for (const Input::Touch& t : in->touches()) {
+        int id = 1 + static_cast<int>(t.id & 0xffff);
+        switch (t.phase) {
+        case Input::Touch::Phase::Began:
+            pointerDown(id, t.position);
+            break;
+        case Input::Touch::Phase::Moved:
+            pointerMove(id, t.position);
+            break;
+        case Input::Touch::Phase::Ended:
+            pointerUp(id, t.position);
+            break;
+        }
+    }
+    setKeyboardAxes(in->keyboardAxes());
 }
 
 void UiSystem::setKeyboardAxes(const Vec2& v) {

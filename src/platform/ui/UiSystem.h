@@ -38,7 +38,12 @@ public:
     void emit(Layer2D& layer);
     void layout();
 
-    // Draws into this layer each frame (the renderer's, in a window).
+    // Takes this frame's mouse, fingers and keys from the engine's Input
+    // system, when there is one (it must be added before this system).
+    void readInput() override;
+
+    // Draws into this layer each frame (the renderer's, in a window); add this
+    // system before the renderer so the layer is filled before it is drawn.
     void setTarget(Layer2D* layer) { target_ = layer; }
     void draw() override {
         if (target_) emit(*target_);
