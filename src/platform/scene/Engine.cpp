@@ -153,34 +153,27 @@ void Engine::sendDisable(Component& c) {
     c.onDisable();
 }
 
+// Schedules the destruction for later; false when it is due now.
+template <class T> bool Engine::destroyLater(T& target, float delay) {
+    if (delay <= 0) return false;
+    Handle<T> h(target);
+    schedule(
+        target.lifeFlag(),
+        [this, h] {
+            if (h) destroy(*h);
+        },
+        delay);
+    return true;
+}
+
 void Engine::destroy(SceneObject& o, float delay) {
-    if (delay > 0) {
-        Handle<SceneObject> h(o);
-        schedule(
-            o.lifeFlag(),
-            [this, h] {
-                if (h) destroy(*h);
-            },
-            delay);
-        return;
-    }
-    if (o.destroyPending_) return;
+    if (destroyLater(o, delay) || o.destroyPending_) return;
     o.destroyPending_ = true;
     pendingDestroyObjects_.emplace_back(&o);
 }
 
 void Engine::destroy(Component& c, float delay) {
-    if (delay > 0) {
-        Handle<Component> h(c);
-        schedule(
-            c.lifeFlag(),
-            [this, h] {
-                if (h) destroy(*h);
-            },
-            delay);
-        return;
-    }
-    if (c.pendingDestroy_) return;
+    if (destroyLater(c, delay) || c.pendingDestroy_) return;
     c.pendingDestroy_ = true;
     pendingDestroyComponents_.emplace_back(&c);
 }
@@ -317,52 +310,46 @@ std::vector<Scene*> Engine::loadedScenes() const {
     return out;
 }
 
+static std::string describe(int buildIndex) {
+    return "has build index " + std::to_string(buildIndex);
+}
+static std::string describe(std::string_view name) {
+    return "is named \"" + std::string(name) + "\"";
+}
+
+template <class Key> const Engine::SceneEntry* Engine::sceneOrLog(Key key) const {
+    const SceneEntry* e = findScene(key);
+    if (!e) logLine("scene load: no scene " + describe(key));
+    return e;
+}
+
+bool Engine::requestLoad(const SceneEntry* e) {
+    if (!e) return false;
+    if (insideFrame_)
+        pendingSyncLoad_ = e;
+    else
+        performLoad(*e);
+    return true;
+}
+
+std::shared_ptr<LoadOperation> Engine::requestLoadAsync(const SceneEntry* e) {
+    if (!e) return nullptr;
+    auto op = std::make_shared<LoadOperation>();
+    pendingLoads_.push_back({e, op, 0});
+    return op;
+}
+
 bool Engine::loadScene(int buildIndex) {
-    const SceneEntry* e = findScene(buildIndex);
-    if (!e) {
-        logLine("scene load: no scene has build index " + std::to_string(buildIndex));
-        return false;
-    }
-    if (insideFrame_)
-        pendingSyncLoad_ = e;
-    else
-        performLoad(*e);
-    return true;
+    return requestLoad(sceneOrLog(buildIndex));
 }
-
 bool Engine::loadScene(std::string_view name) {
-    const SceneEntry* e = findScene(name);
-    if (!e) {
-        logLine("scene load: no scene is named \"" + std::string(name) + "\"");
-        return false;
-    }
-    if (insideFrame_)
-        pendingSyncLoad_ = e;
-    else
-        performLoad(*e);
-    return true;
+    return requestLoad(sceneOrLog(name));
 }
-
 std::shared_ptr<LoadOperation> Engine::loadSceneAsync(int buildIndex) {
-    const SceneEntry* e = findScene(buildIndex);
-    if (!e) {
-        logLine("scene load: no scene has build index " + std::to_string(buildIndex));
-        return nullptr;
-    }
-    auto op = std::make_shared<LoadOperation>();
-    pendingLoads_.push_back({e, op, 0});
-    return op;
+    return requestLoadAsync(sceneOrLog(buildIndex));
 }
-
 std::shared_ptr<LoadOperation> Engine::loadSceneAsync(std::string_view name) {
-    const SceneEntry* e = findScene(name);
-    if (!e) {
-        logLine("scene load: no scene is named \"" + std::string(name) + "\"");
-        return nullptr;
-    }
-    auto op = std::make_shared<LoadOperation>();
-    pendingLoads_.push_back({e, op, 0});
-    return op;
+    return requestLoadAsync(sceneOrLog(name));
 }
 
 void Engine::performLoad(const SceneEntry& e) {

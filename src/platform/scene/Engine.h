@@ -197,6 +197,10 @@ private:
     void flushDestroyed();
     void destroyNow(SceneObject& o);
     void destroyNow(Component& c);
+    template <class T> bool destroyLater(T& target, float delay);
+    template <class Key> const SceneEntry* sceneOrLog(Key key) const;
+    bool requestLoad(const SceneEntry* e);
+    std::shared_ptr<LoadOperation> requestLoadAsync(const SceneEntry* e);
     void completeLoads();
     void performLoad(const SceneEntry& e);
     void moveToScene(SceneObject& o, Scene& target);

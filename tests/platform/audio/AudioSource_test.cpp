@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -24,19 +26,6 @@ std::shared_ptr<const AudioClip> tone(double seconds, int rate = 44100) {
         s[i] = 0.5f * std::sin(0.06f * static_cast<float>(i));
     return std::make_shared<const AudioClip>("tone", std::move(s), rate);
 }
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogSink previous;
-    LogCapture() {
-        previous = setLogSink([this](std::string_view l) { lines.emplace_back(l); });
-        setLogQuiet(true);
-    }
-    ~LogCapture() {
-        setLogSink(previous);
-        setLogQuiet(false);
-    }
-};
 
 struct SilentAudio : ::testing::Test {
     Engine engine;

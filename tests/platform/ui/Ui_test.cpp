@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 #include <string>
 #include <vector>
 
@@ -27,20 +29,6 @@ struct UiFixture : ::testing::Test {
     template <class W> W& widget(const std::string& name, Transform* parent = nullptr) {
         SceneObject& o = engine.createObject(name, parent ? parent : &canvas.transform());
         return o.addComponent<W>();
-    }
-};
-
-// Captures log lines for the duration of a test.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogSink previous;
-    LogCapture() {
-        previous = setLogSink([this](std::string_view l) { lines.emplace_back(l); });
-        setLogQuiet(true);
-    }
-    ~LogCapture() {
-        setLogSink(previous);
-        setLogQuiet(false);
     }
 };
 
