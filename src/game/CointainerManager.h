@@ -25,6 +25,10 @@ public:
     Handle<Transform> particlePoint;
     Handle<Component> resetAudio; // the scene's reset sound source
     std::vector<Template> weaponList;
+
+    // Lets fighter components reach the holder (through GetInstance) when
+    // they are created; the game calls it once at start-up.
+    static void ProvideToFighters();
 };
 
 } // namespace bk

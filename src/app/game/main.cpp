@@ -10,6 +10,7 @@
 
 #include "app/game/GameOptions.h"
 #include "content/TestArena.h"
+#include "game/CointainerManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
@@ -36,6 +37,7 @@ int run(const bk::GameOptions& opt) {
     bk::Window window(wo);
 
     bk::Engine engine(opt.seed);
+    bk::CointainerManager::ProvideToFighters();
     if (opt.quality >= 0) engine.settings.qualityLevel = opt.quality;
     auto& input = engine.addSystem<bk::Input>();
     bk::PhysicsWorld::of(engine);

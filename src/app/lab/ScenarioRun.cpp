@@ -1,5 +1,7 @@
 #include "app/lab/ScenarioRun.h"
 
+#include "game/CointainerManager.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +52,7 @@ ScenarioRun::ScenarioRun(const LabOptions& options, double defaultSeconds, LabRe
         }
     }
     engine_ = std::make_unique<Engine>(seed_);
+    CointainerManager::ProvideToFighters();
     PhysicsWorld::of(*engine_);
     engine_->addSystem<StepCounter>(steps_);
     if (window_) {

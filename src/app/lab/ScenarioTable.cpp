@@ -1,5 +1,6 @@
 #include "app/lab/ScenarioTable.h"
 
+#include "app/lab/scenarios/FighterScenarios.h"
 #include "app/lab/scenarios/PropsScenario.h"
 
 namespace bk {
@@ -12,6 +13,18 @@ const std::vector<Scenario>& scenarioTable() {
          "props dropped on the test arena come to rest; resting heights and the largest "
          "penetration",
          10.0, &runPropsScenario},
+        {"stand", "a fighter stands on flat ground: lowest head height, largest tilt, drift", 60.0,
+         &runStandScenario},
+        {"shove", "a shove on the upper body (--impulse N*s, --dir x,z): fell, steps, recovery",
+         8.0, &runShoveScenario, "impulse dir"},
+        {"knockout", "a knock-out: seconds lying, seconds until balanced again", 8.0,
+         &runKnockoutScenario},
+        {"drop", "a fighter dropped from --height m lands and stands again", 6.0, &runDropScenario,
+         "height"},
+        {"limp", "root drive off for 2 s, then the ramp (--move-input 0|1): recovery", 5.0,
+         &runLimpScenario, "move-input"},
+        {"poses", "the fighter takes the poses the moves write: run, kick, punch, kneel, reach",
+         12.0, &runPosesScenario},
     };
     return table;
 }

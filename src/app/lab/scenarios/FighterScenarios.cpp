@@ -1,0 +1,468 @@
+#include "app/lab/scenarios/FighterScenarios.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "app/lab/ScenarioRun.h"
+#include "content/FighterTemplate.h"
+#include "fighter/body/BK_Dependencies.h"
+#include "fighter/body/BK_Player.h"
+#include "fighter/body/BK_Procedural.h"
+#include "fighter/body/BK_State.h"
+#include "fighter/control/BK_Controller.h"
+#include "fighter/control/BK_Inputs.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Atmosphere.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/SceneObject.h"
+
+namespace bk {
+
+namespace {
+
+// Upright as a player judges it: the pelvis within 15 degrees of vertical and
+// the head at 85 % of its standing height or more.
+constexpr float kUprightTilt = 15;
+constexpr float kUprightHead = 0.85f;
+
+// A tiled floor with its top at y = 0, a sun, and a camera that keeps the
+// fighter in view from its front right.
+struct Stage {
+    Camera* camera = nullptr;
+    Vec3 offset{0};
+    Vec3 lookHeight{0};
+
+    void follow(const Vec3& root) {
+        Vec3 target{root.x, 0, root.z};
+        camera->transform().setPosition(target + offset);
+        camera->lookAt(target + lookHeight);
+    }
+};
+
+Stage buildStage(Engine& engine, const Vec3& offset, float lookHeight) {
+    FighterTemplate::defineLayers();
+    SceneObject& floor = engine.createObject("Floor");
+    floor.layer = Layers::nameToLayer("Ground");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().size = {60, 1, 60};
+    floor.addComponent<MeshRenderer>(Mesh::box({60, 1, 60}),
+                                     Material::ofColor({0.62f, 0.66f, 0.6f}, 0.02f));
+    // A checkerboard of 1 m tiles shows how far the fighter slides.
+    auto tile = Mesh::plane(Vec2(1.0f));
+    for (int x = -10; x < 10; ++x)
+        for (int z = -10; z < 10; ++z) {
+            if ((x + z) & 1) continue;
+            SceneObject& t = floor.createChild("Tile");
+            t.transform().setPosition({x + 0.5f, 0.003f, z + 0.5f});
+            t.addComponent<MeshRenderer>(tile, Material::ofColor({0.5f, 0.55f, 0.5f}, 0.02f))
+                .castShadows = false;
+        }
+
+    SceneObject& sun = engine.createObject("Sun");
+    sun.transform().setRotation(euler(50, -30, 0));
+    sun.addComponent<Light>().shadowDistance = 20;
+    engine.createObject("Atmosphere").addComponent<Atmosphere>();
+
+    SceneObject& cam = engine.createObject("Main Camera");
+    cam.tag = "MainCamera";
+    Stage stage;
+    stage.camera = &cam.addComponent<Camera>();
+    stage.camera->fieldOfView = 45;
+    stage.offset = offset;
+    stage.lookHeight = {0, lookHeight, 0};
+    stage.follow(Vec3(0));
+    return stage;
+}
+
+struct Fighter {
+    SceneObject* top = nullptr;
+    BK_Dependencies* deps = nullptr;
+    float restHead = 1;
+
+    BK_Player& player() const { return *deps->player; }
+    BK_State& state() const { return *deps->state; }
+    BK_Procedural& procedural() const { return *deps->procedural; }
+    BK_Controller& controller() const { return *deps->controller; }
+    BK_Inputs& inputs() const { return *deps->inputs; }
+    Vec3 root() const { return player().rootPhysics->position(); }
+    Vec3 head() const { return player().headPhysics->position(); }
+    // Degrees between the pelvis's up axis and world up.
+    float tilt() const { return angleBetween(player().rootPhysics->rotation() * kUp, kUp); }
+    bool upright() const { return tilt() <= kUprightTilt && head().y >= kUprightHead * restHead; }
+    // What the issue calls balanced again: recovery complete and standing.
+    bool recovered() const { return state().balanced && upright(); }
+};
+
+Fighter spawn(Engine& engine, const Vec3& at, float facing = 0) {
+    Fighter f;
+    f.top = &engine.instantiate(FighterTemplate::make(), at, euler(0, facing, 0));
+    f.deps = f.top->getComponent<BK_Dependencies>();
+    f.restHead = f.head().y - at.y;
+    return f;
+}
+
+float horizontal(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
+
+double number(const ScenarioRun& run, const char* flag, double fallback, double lo, double hi) {
+    auto it = run.options().extra.find(flag);
+    if (it == run.options().extra.end()) return fallback;
+    const std::string& v = it->second;
+    std::size_t used = 0;
+    double x = 0;
+    try {
+        x = std::stod(v, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != v.size() || !(x >= lo && x <= hi))
+        throw std::invalid_argument("--" + std::string(flag) + " needs a number from " +
+                                    std::to_string(int(lo)) + " to " + std::to_string(int(hi)) +
+                                    ", got '" + v + "'");
+    return x;
+}
+
+// "x,z": a horizontal direction such as 1,0 (the fighter's right) or 0,-1.
+Vec3 direction(const ScenarioRun& run, const char* flag, const Vec3& fallback) {
+    auto it = run.options().extra.find(flag);
+    if (it == run.options().extra.end()) return fallback;
+    const std::string& v = it->second;
+    auto comma = v.find(',');
+    Vec3 d{0};
+    bool ok = comma != std::string::npos;
+    try {
+        std::size_t a = 0, b = 0;
+        if (ok) {
+            d.x = std::stof(v.substr(0, comma), &a);
+            d.z = std::stof(v.substr(comma + 1), &b);
+            ok = a == comma && b == v.size() - comma - 1;
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok || isZero(d))
+        throw std::invalid_argument("--" + std::string(flag) +
+                                    " needs a horizontal direction x,z such as 1,0, got '" + v +
+                                    "'");
+    return glm::normalize(d);
+}
+
+// Watches a fighter after an event: the time from the event to the start of
+// the stretch, lasting to the end of the run, in which it is balanced and
+// upright; whether it went down; and how many steps its legs took.
+struct Recovery {
+    double seconds = 0;
+    double since = -1; // start of the current recovered stretch, -1 while not recovered
+    bool fell = false;
+    long steps = 0;
+    float lowestHead = 1e9f;
+    float widestOffset = 0; // centre of mass from the root-head midpoint, metres
+    bool wentOffBalance = false;
+    bool wasLeft = false, wasRight = false;
+
+    // At the event: a fighter still balanced and upright counts from zero.
+    void start(const Fighter& f) { since = f.recovered() ? 0 : -1; }
+
+    void watch(const Fighter& f, double dt) {
+        seconds += dt;
+        bool ok = f.recovered();
+        if (!ok)
+            since = -1;
+        else if (since < 0)
+            since = seconds;
+        lowestHead = std::min(lowestHead, f.head().y);
+        widestOffset = std::max(widestOffset, glm::distance(f.procedural().centerOfMass(),
+                                                            0.5f * (f.root() + f.head())));
+        wentOffBalance = wentOffBalance || f.procedural().offBalanced();
+        if (f.head().y < 0.5f * f.restHead) fell = true;
+        const BK_Procedural& p = f.procedural();
+        if (p.steppingLeft() && !wasLeft) ++steps;
+        if (p.steppingRight() && !wasRight) ++steps;
+        wasLeft = p.steppingLeft();
+        wasRight = p.steppingRight();
+    }
+    bool recovered() const { return since >= 0; }
+};
+
+void reportRecovery(LabReport& report, const Recovery& r, const Fighter& f, double limit,
+                    const char* what) {
+    report.value("seconds_to_balanced", r.recovered() ? r.since : -1, 2);
+    report.flag("upright_at_end", f.upright());
+    report.flag("balanced_at_end", f.state().balanced);
+    report.value("head_lowest_m", r.lowestHead, 3);
+    report.check(r.recovered(),
+                 std::string("the fighter was not balanced and upright again after ") + what);
+    if (r.recovered())
+        report.check(r.since <= limit, std::string("balanced again only after ") +
+                                           std::to_string(r.since) + " s, wanted " +
+                                           std::to_string(limit) + " s or less");
+}
+
+// The pose steps the moves write: the joint's target slerped toward q by rate × dt.
+void toward(Engine& engine, ConfigurableJoint& j, const Quat& q, float rate) {
+    j.targetRotation = slerp(j.targetRotation, q, rate * engine.time.fixedDeltaTime);
+}
+
+} // namespace
+
+void runStandScenario(ScenarioRun& run) {
+    Engine& engine = run.engine();
+    LabReport& report = run.report();
+    buildStage(engine, {2.2f, 1.6f, 3.4f}, 0.95f);
+    Fighter f = spawn(engine, Vec3(0));
+
+    const Vec3 start = f.root();
+    float lowest = f.head().y, tiltMax = 0, drift = 0;
+    bool alwaysBalanced = true;
+    run.advance(run.seconds(), [&] {
+        lowest = std::min(lowest, f.head().y);
+        tiltMax = std::max(tiltMax, f.tilt());
+        drift = std::max(drift, horizontal(f.root(), start));
+        alwaysBalanced = alwaysBalanced && f.state().balanced;
+    });
+    report.value("simulated_seconds", double(run.fixedSteps()) * engine.time.fixedDeltaTime, 2);
+    report.value("head_rest_height_m", f.restHead, 3);
+    report.value("head_height_min_fraction", lowest / f.restHead, 3);
+    report.value("root_tilt_max_deg", tiltMax, 2);
+    report.value("drift_m", drift, 3);
+    report.flag("balanced_throughout", alwaysBalanced);
+    report.check(lowest >= 0.9f * f.restHead, "the head dropped below 90 % of its rest height");
+    report.check(tiltMax <= 10, "the root tilted more than 10 degrees");
+    report.check(drift < 0.5f, "the fighter drifted 0.5 m or more");
+}
+
+void runShoveScenario(ScenarioRun& run) {
+    Engine& engine = run.engine();
+    LabReport& report = run.report();
+    const float impulse = float(number(run, "impulse", 150, 0, 2000));
+    const Vec3 dir = direction(run, "dir", {0, 0, -1});
+    Stage stage = buildStage(engine, {3.0f, 1.8f, 4.2f}, 0.9f);
+    Fighter f = spawn(engine, Vec3(0));
+    run.advance(1.0);
+
+    const Vec3 start = f.root();
+    f.player().bodyUpperPhysics->addForce(impulse * dir, ForceMode::Impulse);
+    Recovery r;
+    r.start(f);
+    double dt = engine.time.fixedDeltaTime;
+    run.advance(run.seconds(), [&] {
+        r.watch(f, dt);
+        stage.follow(f.root());
+    });
+    report.value("impulse_ns", impulse, 1);
+    report.value("dir_x", dir.x, 3);
+    report.value("dir_z", dir.z, 3);
+    report.flag("fell", r.fell);
+    report.count("steps_taken", r.steps);
+    report.flag("went_off_balance", r.wentOffBalance);
+    report.value("widest_balance_offset_m", r.widestOffset, 3);
+    report.value("moved_m", horizontal(f.root(), start), 3);
+    reportRecovery(report, r, f, 6.0, "the shove");
+}
+
+void runKnockoutScenario(ScenarioRun& run) {
+    Engine& engine = run.engine();
+    LabReport& report = run.report();
+    Stage stage = buildStage(engine, {3.0f, 1.8f, 4.2f}, 0.6f);
+    Fighter f = spawn(engine, Vec3(0));
+    run.advance(1.0);
+
+    BK_State& state = f.state();
+    // Struck on the face: knocked over backwards.
+    state.impactDir = {0, 0, -1};
+    state.KnockedOut();
+    bool starsShown = bool(state.knockedOutStars);
+    Recovery r;
+    r.start(f);
+    double lying = -1;
+    double dt = engine.time.fixedDeltaTime;
+    run.advance(run.seconds(), [&] {
+        r.watch(f, dt);
+        if (lying < 0 && state.active) lying = r.seconds;
+        stage.follow(f.root());
+    });
+    report.flag("stars_shown", starsShown);
+    report.flag("stars_gone_at_end", !state.knockedOutStars);
+    report.value("seconds_lying", lying, 2);
+    report.flag("knocked_out_at_end", state.isKnockedOut);
+    reportRecovery(report, r, f, 4.5, "the knock-out");
+    report.check(lying > 1.9 && lying < 2.3, "the fighter did not lie about 2 s");
+}
+
+void runDropScenario(ScenarioRun& run) {
+    Engine& engine = run.engine();
+    LabReport& report = run.report();
+    const float height = float(number(run, "height", 2.5, 0, 50));
+    buildStage(engine, {3.4f, 2.2f + 0.5f * height, 4.8f}, 0.9f + 0.5f * height);
+    Fighter f = spawn(engine, {0, height, 0});
+    Recovery r;
+    r.start(f);
+    bool wentLimp = false;
+    double dt = engine.time.fixedDeltaTime;
+    run.advance(run.seconds(), [&] {
+        r.watch(f, dt);
+        wentLimp = wentLimp || !f.state().active;
+    });
+    report.value("height_m", height, 2);
+    report.flag("went_limp", wentLimp);
+    reportRecovery(report, r, f, 2.0 + std::sqrt(2 * height / 9.81), "the drop");
+}
+
+void runLimpScenario(ScenarioRun& run) {
+    Engine& engine = run.engine();
+    LabReport& report = run.report();
+    const bool move = number(run, "move-input", 0, 0, 1) != 0;
+    Stage stage = buildStage(engine, {3.0f, 1.8f, 4.2f}, 0.7f);
+    Fighter f = spawn(engine, Vec3(0));
+    run.advance(1.0);
+
+    // Limp as after a fall: the root on no drive and the state waiting, its
+    // step held back for the 2 s; a nudge tips the body so that it sags.
+    BK_State& state = f.state();
+    BK_Player& p = f.player();
+    state.setEnabled(false);
+    state.active = false;
+    state.balanced = false;
+    state.springRamp = 0;
+    p.rootJoint->slerpDrive = p.noJointDrive;
+    p.bodyUpperPhysics->addForce(Vec3(0, 0, 40), ForceMode::Impulse);
+    run.advance(2.0, [&] { stage.follow(f.root()); });
+    float tiltLimp = f.tilt();
+    state.setEnabled(true);
+    if (move) f.inputs().key_Inputs = {0, 1};
+
+    Recovery r;
+    r.start(f);
+    double rampDone = -1;
+    double dt = engine.time.fixedDeltaTime;
+    run.advance(run.seconds(), [&] {
+        r.watch(f, dt);
+        if (rampDone < 0 && state.balanced) rampDone = r.seconds;
+        stage.follow(f.root());
+    });
+    report.flag("move_input", move);
+    report.value("tilt_after_limp_deg", tiltLimp, 1);
+    report.value("seconds_to_ramp_done", rampDone, 2);
+    reportRecovery(report, r, f, move ? 1.0 : 2.2, "going limp");
+}
+
+void runPosesScenario(ScenarioRun& run) {
+    Engine& engine = run.engine();
+    LabReport& report = run.report();
+    buildStage(engine, {2.6f, 1.6f, 2.6f}, 0.9f);
+    Fighter f = spawn(engine, Vec3(0), -30);
+    BK_Player& p = f.player();
+    BK_Controller& c = f.controller();
+    BK_Inputs& in = f.inputs();
+    BK_Procedural& proc = f.procedural();
+    run.advance(1.0);
+    const Vec3 fwd = p.rootPhysics->rotation() * kForward;
+
+    // Running: the gait leans the trunk and sweeps the arms back.
+    in.keyRun_Input = true;
+    in.key_Inputs = {0, 1};
+    c.running = true;
+    run.advance(1.0);
+    const float runLean = 90 - angleBetween(p.bodyUpperPhysics->rotation() * kUp, fwd);
+    report.value("run_chest_lean_deg", runLean, 1);
+    in.keyRun_Input = false;
+    in.key_Inputs = {0, 0};
+    c.running = false;
+    run.advance(1.5);
+
+    // Kick wind-up, left leg: knee up, shin folded.
+    c.kicking = true;
+    run.advance(1.2, [&] {
+        toward(engine, *p.legLeftJoint, euler(120, 0, 0), 15);
+        toward(engine, *p.footLeftJoint, euler(-90, 0, 0), 12);
+    });
+    // The shin's origin is the knee, the thigh's the hip.
+    const Vec3 thigh = p.footLeftPhysics->position() - p.legLeftPhysics->position();
+    const float kneeUp = thigh.y, kneeAhead = glm::dot(thigh, fwd);
+    report.value("kick_knee_above_hip_m", kneeUp, 3);
+    report.value("kick_knee_ahead_m", kneeAhead, 3);
+    c.kicking = false;
+    run.advance(1.5);
+
+    // Punch wind-up, right hand: trunk turned, fist cocked.
+    c.punching = true;
+    p.armRightJoint->slerpDrive = p.armsPoseJointDrive;
+    p.handRightJoint->slerpDrive = p.armsPoseJointDrive;
+    run.advance(1.2, [&] {
+        toward(engine, *p.bodyUpperJoint, euler(0, -30, 0), 20);
+        toward(engine, *p.armRightJoint, euler(30, -15, 0), 15);
+        toward(engine, *p.handRightJoint, euler(120, 0, 0), 15);
+    });
+    const Vec3 elbow = p.handRightPhysics->position();
+    const Vec3 fist = p.handRightPhysics->transform().transformPoint({0, -0.27f, 0});
+    const float fistUp = fist.y - elbow.y;
+    report.value("punch_fist_above_elbow_m", fistUp, 3);
+    report.value("punch_fist_height_m", fist.y, 3);
+    c.punching = false;
+    p.armRightJoint->slerpDrive = p.armRightJointDrive;
+    p.handRightJoint->slerpDrive = p.handRightJointDrive;
+    run.advance(1.5);
+
+    // Kneel.
+    c.kneeling = true;
+    run.advance(1.5, [&] {
+        toward(engine, *p.legLeftJoint, euler(100, 0, 0), 8);
+        toward(engine, *p.footLeftJoint, euler(-130, 0, 0), 8);
+        toward(engine, *p.legRightJoint, euler(100, 0, 0), 8);
+        toward(engine, *p.footRightJoint, euler(-130, 0, 0), 8);
+    });
+    const float kneelHeight = f.root().y;
+    report.value("kneel_root_height_m", kneelHeight, 3);
+    report.value("kneel_trunk_tilt_deg", angleBetween(p.bodyUpperPhysics->rotation() * kUp, kUp),
+                 1);
+    c.kneeling = false;
+    run.advance(1.5);
+
+    // Reach with both arms.
+    c.reaching = c.reachingLeft = c.reachingRight = true;
+    p.bodyLowerJoint->slerpDrive = p.bodyPoseJointDrive;
+    p.bodyUpperJoint->slerpDrive = p.bodyPoseJointDrive;
+    for (ConfigurableJoint* j : {p.armLeftJoint.get(), p.armRightJoint.get(), p.handLeftJoint.get(),
+                                 p.handRightJoint.get()})
+        j->slerpDrive = p.armsPoseJointDrive;
+    proc.targetRotationLeft = glm::inverse(euler(-90, 280, 0));
+    proc.targetRotationRight = glm::inverse(euler(-90, 80, 0));
+    run.advance(1.2, [&] {
+        toward(engine, *p.armLeftJoint, proc.targetRotationLeft, 10);
+        toward(engine, *p.armRightJoint, proc.targetRotationRight, 10);
+        toward(engine, *p.handLeftJoint, euler(15, 0, 0), 10);
+        toward(engine, *p.handRightJoint, euler(15, 0, 0), 10);
+        toward(engine, *p.bodyLowerJoint, proc.bendTargetRotation, 8);
+        toward(engine, *p.bodyUpperJoint, proc.bendTargetRotation, 8);
+    });
+    auto forwardness = [&](RigidBody& arm, RigidBody& hand) {
+        return glm::dot(glm::normalize(hand.position() - arm.position()), fwd);
+    };
+    float reachL = forwardness(*p.armLeftPhysics, *p.handLeftPhysics);
+    float reachR = forwardness(*p.armRightPhysics, *p.handRightPhysics);
+    report.value("reach_left_arm_forward", reachL, 3);
+    report.value("reach_right_arm_forward", reachR, 3);
+    c.reaching = c.reachingLeft = c.reachingRight = false;
+    p.bodyLowerJoint->slerpDrive = p.bodyLowerJointDrive;
+    p.bodyUpperJoint->slerpDrive = p.bodyUpperJointDrive;
+    p.armLeftJoint->slerpDrive = p.armLeftJointDrive;
+    p.armRightJoint->slerpDrive = p.armRightJointDrive;
+    p.handLeftJoint->slerpDrive = p.handLeftJointDrive;
+    p.handRightJoint->slerpDrive = p.handRightJointDrive;
+    run.advance(1.5);
+    report.flag("upright_at_end", f.upright());
+    report.check(runLean > 30, "running does not lean the trunk forward");
+    report.check(kneeUp > 0.05f && kneeAhead > 0.3f, "the kick wind-up does not lift the knee");
+    report.check(fistUp > 0.1f, "the punch wind-up does not cock the fist");
+    report.check(kneelHeight < 0.6f, "kneeling does not bring the body down");
+    report.check(reachL > 0.9f && reachR > 0.9f, "reaching does not raise both arms forward");
+    report.check(f.upright(), "the fighter is not upright after the poses");
+}
+
+} // namespace bk

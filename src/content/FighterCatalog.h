@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace bk {
+
+// The fighter numbers of assets/fighters.json: the rig every fighter shares
+// (part masses, joint limits and rest targets) and the looks that tell the
+// fighters apart (proportions and colours). Loading checks every field and
+// throws std::runtime_error naming the file and the first bad field.
+class FighterCatalog {
+public:
+    // One joint's range and rest pose, in the joint's own frame. The right
+    // side mirrors the left one (y and z negated).
+    struct Joint {
+        float twistLow = 0, twistHigh = 0; // degrees about the joint's x axis
+        float swingY = 0, swingZ = 0;      // half-widths of the swing cone, degrees
+        Vec3 rest{0};                      // Euler angles of the rest target, degrees
+    };
+
+    struct Rig {
+        float rootMass = 10, bodyLowerMass = 8, bodyUpperMass = 15, headMass = 5;
+        float armMass = 2, handMass = 1.5f, legMass = 8, footMass = 5;
+        Joint bodyLower, bodyUpper, head, arm, hand, leg, foot;
+    };
+
+    struct Look {
+        std::string name;
+        float height = 1.8f; // standing height, metres
+        float build = 1.0f;  // breadth of the body and the limbs, times the usual
+        Vec3 skin{0.9f, 0.7f, 0.55f};
+        Vec3 hair{0.2f, 0.13f, 0.08f};
+        Vec3 shirt{0.8f, 0.25f, 0.2f};
+        Vec3 pants{0.2f, 0.25f, 0.35f};
+        Vec3 shoes{0.1f, 0.1f, 0.1f};
+    };
+
+    Rig rig;
+    std::vector<Look> fighters;
+
+    // The look of that name, or null.
+    const Look* find(std::string_view name) const;
+
+    // Parses JSON text; file names the source in error messages.
+    static FighterCatalog parse(std::string_view text, const std::string& file);
+    static FighterCatalog load(const std::string& path);
+    // assets/fighters.json, loaded once.
+    static const FighterCatalog& assets();
+};
+
+} // namespace bk

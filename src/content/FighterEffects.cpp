@@ -1,0 +1,93 @@
+#include "content/FighterEffects.h"
+
+#include "platform/render/ParticleEmitter.h"
+#include "platform/scene/SceneObject.h"
+
+namespace bk {
+
+namespace {
+
+ParticleEmitter& burst(SceneObject& o, int count) {
+    auto& e = o.addComponent<ParticleEmitter>();
+    e.looping = false;
+    e.duration = 0.2f;
+    e.rateOverTime = 0;
+    e.bursts = {{0.0f, count}};
+    e.destroyWhenDone = true;
+    e.shape = ParticleEmitter::Shape::Sphere;
+    e.radius = 0.05f;
+    return e;
+}
+
+} // namespace
+
+Template FighterEffects::impact() {
+    return [](SceneObject& root) {
+        root.name = "Impact";
+        auto& e = burst(root, 14);
+        e.lifetime = {0.25f, 0.45f};
+        e.speed = {1.5f, 3.5f};
+        e.size = {0.05f, 0.11f};
+        e.startColor = {0.95f, 0.92f, 0.85f, 0.9f};
+        e.startColorAlt = {0.8f, 0.75f, 0.7f, 0.8f};
+        e.gravityModifier = 0.6f;
+        e.drag = 3;
+        e.sizeOverLife = {1.0f, 0.3f};
+    };
+}
+
+Template FighterEffects::hit() {
+    return [](SceneObject& root) {
+        root.name = "Hit";
+        auto& e = burst(root, 10);
+        e.lifetime = {0.12f, 0.25f};
+        e.speed = {4.0f, 7.0f};
+        e.size = {0.03f, 0.05f};
+        e.startColor = {1.0f, 0.95f, 0.6f, 1.0f};
+        e.startColorAlt = {1.0f, 0.7f, 0.3f, 1.0f};
+        e.look = ParticleEmitter::Look::Square;
+        e.additive = true;
+        e.stretch = 0.04f;
+        e.gravityModifier = 0.3f;
+    };
+}
+
+Template FighterEffects::knockOut() {
+    return [](SceneObject& root) {
+        root.name = "Knock Out";
+        auto& e = burst(root, 24);
+        e.lifetime = {0.3f, 0.6f};
+        e.speed = {2.0f, 4.5f};
+        e.size = {0.06f, 0.12f};
+        e.startColor = {1.0f, 1.0f, 0.85f, 1.0f};
+        e.startColorAlt = {1.0f, 0.85f, 0.4f, 1.0f};
+        e.look = ParticleEmitter::Look::Star;
+        e.additive = true;
+        e.drag = 2;
+        e.sizeOverLife = {1.0f, 0.2f};
+    };
+}
+
+Template FighterEffects::stars() {
+    return [](SceneObject& root) {
+        root.name = "KO Stars";
+        // Above the head: the head part's origin is at the neck.
+        SceneObject& ring = root.createChild("Ring");
+        ring.transform().setLocalPosition({0, 0.34f, 0});
+        auto& e = ring.addComponent<ParticleEmitter>();
+        e.looping = true;
+        e.rateOverTime = 9;
+        e.lifetime = {0.7f, 0.9f};
+        e.speed = {0.15f, 0.3f};
+        e.size = {0.07f, 0.1f};
+        e.shape = ParticleEmitter::Shape::Sphere;
+        e.radius = 0.2f;
+        e.startColor = {1.0f, 0.9f, 0.2f, 1.0f};
+        e.startColorAlt = {1.0f, 1.0f, 0.6f, 1.0f};
+        e.endColor = {1, 1, 1, 0};
+        e.look = ParticleEmitter::Look::Star;
+        e.additive = true;
+    };
+}
+
+} // namespace bk

@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/scene/Engine.h"
+
+namespace bk {
+
+// The particle effects a fighter's template links: short bursts that remove
+// themselves, and the stars that circle a knocked-out head.
+class FighterEffects {
+public:
+    // Dust and sweat where a part was struck.
+    static Template impact();
+    // The spark of the striker's blow, beside the impact.
+    static Template hit();
+    // A flash at the head on a knock-out.
+    static Template knockOut();
+    // Stars spinning over the head; they live until the state removes them.
+    static Template stars();
+};
+
+} // namespace bk

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "content/FighterCatalog.h"
+#include "platform/scene/Engine.h"
+
+namespace bk {
+
+// Builds a fighter's object template in code from the rig and a look of
+// assets/fighters.json. The top object carries the fighter's components and
+// the hub that links them; its child "Player_Container" holds the twelve part
+// objects, "Player_Container/Root" carrying the root joint to the world.
+//
+// The fighter is built standing on its top object's origin, facing its +z,
+// every joint at rest with an identity frame except the arms: their frame is
+// x right, y forward, z down the arm, so that the targets the moves write
+// swing the arm about the shoulder (x), raise it sideways (y) and turn it (z).
+class FighterTemplate {
+public:
+    static constexpr const char* kContainer = "Player_Container";
+    static constexpr const char* kRoot = "Root";
+
+    // Names the layers fighters and ground use when nothing has named them yet.
+    static void defineLayers();
+    // The layers a fighter stands on.
+    static std::uint32_t groundMask();
+
+    static Template make(const FighterCatalog::Rig& rig, const FighterCatalog::Look& look);
+    // A look of assets/fighters.json by name (the first one for an empty name);
+    // throws std::runtime_error when there is no such fighter.
+    static Template make(std::string_view name = {});
+};
+
+} // namespace bk

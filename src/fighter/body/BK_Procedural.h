@@ -1,0 +1,93 @@
+#pragma once
+#include "platform/core/Math.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
+
+namespace bk {
+
+class BK_Dependencies;
+
+// Animates the body with no clips: every pose is a set of joint targets eased
+// toward each physics step. It records the rest pose at start, tracks the
+// centre of mass each frame, leans and pushes up against an offset centre of
+// mass, and steps, runs, jumps and flies, restoring the rest pose of any limb
+// nothing else drives.
+class BK_Procedural : public Component {
+public:
+    Handle<BK_Dependencies> dependencies;
+    float stepDuration = 0.27f;
+    float stepHeight = 0.18f;
+    float stepDurationRecord = 0;
+    float stepHeightRecord = 0;
+
+private:
+    float stepLeftTimer = 0;
+    float stepRightTimer = 0;
+    bool walk = false;
+    bool StepRight = false;
+    bool StepLeft = false;
+    bool stoppedRunning = false;
+
+public:
+    bool enableStepPrediction = false;
+    float offBalanceLeanDistance = 0.25f;
+    float pushUpLeanDistance = 0.3f;
+    Handle<Transform> centerMassPoint;
+    Handle<Transform> centerCheckPoint;
+    float restorePoseSpeed = 20;
+
+    Quat rootTarget{kIdentity};
+    Quat headTarget{kIdentity};
+    Quat bodyLowerTarget{kIdentity};
+    Quat bodyUpperTarget{kIdentity};
+    Quat armRightTarget{kIdentity};
+    Quat handRightTarget{kIdentity};
+    Quat armLeftTarget{kIdentity};
+    Quat handLeftTarget{kIdentity};
+    Quat legRightTarget{kIdentity};
+    Quat footRightTarget{kIdentity};
+    Quat legLeftTarget{kIdentity};
+    Quat footLeftTarget{kIdentity};
+    Quat bendTargetRotation{kIdentity};
+    Quat targetRotationLeft{kIdentity};
+    Quat targetRotationRight{kIdentity};
+
+private:
+    Vec3 centerOfMassPoint{0};
+    bool offBalance = false;
+
+public:
+    void Records();
+    void CenterOfMass();
+    void StepPrediction();
+    void Balance();
+    void Walk();
+    void Run();
+    void Jumping();
+    void InAir();
+    void RestorePlayerPose();
+
+    // Read-only views of the private step state, for tools and tests.
+    bool walking() const { return walk; }
+    bool offBalanced() const { return offBalance; }
+    bool steppingLeft() const { return StepLeft; }
+    bool steppingRight() const { return StepRight; }
+    float stepLeftSeconds() const { return stepLeftTimer; }
+    float stepRightSeconds() const { return stepRightTimer; }
+    bool runArmsRestored() const { return stoppedRunning; }
+    const Vec3& centerOfMass() const { return centerOfMassPoint; }
+
+    void onStart() override;
+    void onFrame() override;
+    void onFixedStep() override;
+
+private:
+    // Slerps the joint's target toward q by the fraction clamp(dt × rate, 0, 1).
+    void ease(ConfigurableJoint& joint, const Quat& q, float rate) const;
+    void ease(ConfigurableJoint& joint, float x, float y, float z, float rate) const;
+    void stepPhase(bool right);
+    void standingLeg(bool right);
+};
+
+} // namespace bk

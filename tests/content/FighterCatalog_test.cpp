@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/FighterCatalog.h"
+
+namespace bk::test {
+namespace {
+
+using nlohmann::json;
+
+json shipped() {
+    std::ifstream in(std::string(BK_ASSET_DIR) + "/fighters.json");
+    std::stringstream s;
+    s << in.rdbuf();
+    return json::parse(s.str());
+}
+
+std::string errorOf(const std::string& text) {
+    try {
+        FighterCatalog::parse(text, "fighters.json");
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(FighterCatalog, TheShippedFileHoldsAPersonOfSeventyOneKilograms) {
+    const FighterCatalog& c = FighterCatalog::assets();
+    const FighterCatalog::Rig& r = c.rig;
+    float total = r.rootMass + r.bodyLowerMass + r.bodyUpperMass + r.headMass +
+                  2 * (r.armMass + r.handMass + r.legMass + r.footMass);
+    EXPECT_FLOAT_EQ(total, 71);
+    ASSERT_FALSE(c.fighters.empty());
+    EXPECT_NE(c.find("Rookie"), nullptr);
+    EXPECT_EQ(c.find("Nobody"), nullptr);
+    EXPECT_FLOAT_EQ(c.find("Rookie")->height, 1.8f);
+    EXPECT_NEAR(c.find("Rookie")->shirt.r, 0xd6 / 255.0f, 1e-6f);
+    EXPECT_EQ(c.rig.hand.rest, Vec3(12, 0, 0));
+}
+
+TEST(FighterCatalog, AFaultNamesTheFileAndTheField) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing mass", [](json& j) { j["rig"]["masses"].erase("head"); },
+         "fighters.json: rig.masses.head: missing"},
+        {"mass out of range", [](json& j) { j["rig"]["masses"]["root"] = -1; },
+         "fighters.json: rig.masses.root: expected a number from 0.5 to 100, got -1"},
+        {"mass as text", [](json& j) { j["rig"]["masses"]["leg"] = "8"; },
+         "fighters.json: rig.masses.leg: expected a number"},
+        {"twist upside down",
+         [](json& j) {
+             j["rig"]["joints"]["leg"]["twist"] = {40, -40};
+         },
+         "fighters.json: rig.joints.leg.twist: low must not be above high"},
+        {"rest of two angles",
+         [](json& j) {
+             j["rig"]["joints"]["arm"]["rest"] = {0, 0};
+         },
+         "fighters.json: rig.joints.arm.rest: expected three angles"},
+        {"bad colour", [](json& j) { j["fighters"][1]["colors"]["skin"] = "tan"; },
+         "fighters.json: fighters[1].colors.skin: expected a colour such as \"#d64541\", got "
+         "\"tan\""},
+        {"too tall", [](json& j) { j["fighters"][0]["height"] = 3; },
+         "fighters.json: fighters[0].height: expected a number from 1.4 to 2.3, got 3"},
+        {"same name twice", [](json& j) { j["fighters"][2]["name"] = j["fighters"][0]["name"]; },
+         "fighters.json: fighters[2].name: \"Rookie\" is used twice"},
+        {"no fighters", [](json& j) { j["fighters"] = json::array(); },
+         "fighters.json: fighters: needs at least one fighter"},
+        {"fighters not a list", [](json& j) { j["fighters"] = 3; },
+         "fighters.json: fighters: expected an array"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json doc = shipped();
+        c.spoil(doc);
+        EXPECT_EQ(errorOf(doc.dump()).rfind(c.message, 0), 0u) << errorOf(doc.dump());
+    }
+    EXPECT_EQ(errorOf("{\"rig\": "), "fighters.json: not valid JSON; check commas, quotes and "
+                                     "brackets");
+}
+
+TEST(FighterCatalog, AMissingFileIsOneClearLine) {
+    try {
+        FighterCatalog::load("/nonexistent/fighters.json");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "/nonexistent/fighters.json: cannot be read; the fighter data file is missing");
+    }
+}
+
+} // namespace
+} // namespace bk::test

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/SceneObject.h"
+#include "support/FighterFixture.h"
+
+namespace bk::test {
+namespace {
+
+// What a player sees of a fighter over simulated seconds.
+class FighterSim : public FighterFixture {
+protected:
+    FighterSim() {
+        steps(25);
+        restHead = headHeight();
+    }
+
+    float headHeight() const { return player().headPhysics->position().y; }
+    bool upright() const { return rootTilt() <= 15 && headHeight() >= 0.85f * restHead; }
+    bool recovered() const { return state().balanced && upright(); }
+
+    // Steps until the fighter is balanced and upright and stays so for a
+    // second; the seconds from now until that stretch began, or -1.
+    double secondsToRecover(double within) {
+        int limit = int(std::lround(within / 0.02));
+        int since = -1;
+        for (int i = 1; i <= limit + 50; ++i) {
+            steps(1);
+            if (!recovered())
+                since = -1;
+            else if (since < 0)
+                since = i;
+            if (since > 0 && i - since >= 50) return since * 0.02;
+        }
+        return -1;
+    }
+
+    float restHead = 0;
+};
+
+TEST_F(FighterSim, StandsAMinuteWithoutSaggingTiltingOrWandering) {
+    Vec3 start = player().rootPhysics->position();
+    float rest = headHeight(), lowest = rest, tilt = 0, drift = 0;
+    for (int i = 0; i < 3000; ++i) {
+        steps(1);
+        lowest = std::min(lowest, headHeight());
+        tilt = std::max(tilt, rootTilt());
+        Vec3 d = player().rootPhysics->position() - start;
+        drift = std::max(drift, std::hypot(d.x, d.z));
+    }
+    EXPECT_GE(lowest, 0.9f * rest);
+    EXPECT_LE(tilt, 10);
+    EXPECT_LT(drift, 0.5f);
+    EXPECT_TRUE(state().balanced);
+}
+
+class Shove : public FighterSim, public testing::WithParamInterface<int> {};
+
+TEST_P(Shove, From150NsTheFighterIsBalancedAgainWithin6Seconds) {
+    float a = GetParam() * 45.0f * kDeg2Rad;
+    player().bodyUpperPhysics->addForce(150.0f * Vec3(std::sin(a), 0, std::cos(a)),
+                                        ForceMode::Impulse);
+    double t = secondsToRecover(6);
+    EXPECT_GE(t, 0) << "not balanced and upright again";
+    EXPECT_LE(t, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(EightWays, Shove, testing::Range(0, 8));
+
+TEST_F(FighterSim, AKnockOutLiesTwoSecondsAndStandsAfterFour) {
+    BK_State& s = state();
+    s.impactDir = {0, 0, -1};
+    s.KnockedOut();
+    int lying = 0;
+    while (!s.active && lying < 500) {
+        steps(1);
+        ++lying;
+    }
+    // 101 grounded steps to pass 2 s, the next one turns it active.
+    EXPECT_NEAR(lying * 0.02, 2.04, 0.021);
+    EXPECT_LT(headHeight(), 0.5f);
+    double t = secondsToRecover(4);
+    EXPECT_GE(t, 0);
+    EXPECT_NEAR(lying * 0.02 + t, 4.0, 0.5);
+    EXPECT_FALSE(s.isKnockedOut);
+    EXPECT_FALSE(s.knockedOutStars);
+}
+
+TEST_F(FighterSim, ARampOfHalfASecondWithTheStickAndNearlyTwoWithout) {
+    struct Case {
+        Vec2 stick;
+        int steps;
+    };
+    for (Case c : {Case{{0, 1}, 30}, Case{{0, 0}, 90}}) {
+        SCOPED_TRACE(c.steps);
+        inputs().key_Inputs = c.stick;
+        goLimp();
+        int n = 0;
+        do {
+            steps(1);
+            ++n;
+        } while (!state().balanced && n < 200);
+        EXPECT_EQ(n, c.steps);
+        inputs().key_Inputs = {0, 0};
+        steps(50);
+        EXPECT_TRUE(upright());
+    }
+}
+
+TEST_F(FighterSim, AJumpKeepsTheSpringsRisingAndGoesLimpFromTheFirstFallingStep) {
+    BK_Player& p = player();
+    for (const Handle<ConfigurableJoint>& j : p.playerJoints) j->body()->setVelocity({0, 6, 0});
+    bool limp = false;
+    for (int i = 0; i < 200 && !limp; ++i) {
+        float vy = p.rootPhysics->velocity().y;
+        steps(1);
+        limp = p.rootJoint->slerpDrive.spring == 0;
+        if (vy > 0.5f) {
+            EXPECT_FALSE(limp) << "went limp while still rising, step " << i;
+        }
+    }
+    EXPECT_TRUE(limp);
+    EXPECT_LT(p.rootPhysics->velocity().y, 0.5f);
+    EXPECT_GE(secondsToRecover(4), 0);
+}
+
+TEST_F(FighterSim, DroppedFromTwoAndAHalfMetresItLandsAndStands) {
+    SceneObject& other = spawnFighter({3, 2.5f, 0});
+    BK_Dependencies& d = *other.getComponent<BK_Dependencies>();
+    bool limp = false;
+    int n = 0;
+    while (n < 250) {
+        steps(1);
+        ++n;
+        limp = limp || !d.state->active;
+        Quat r = d.player->rootPhysics->rotation();
+        if (limp && d.state->balanced && angleBetween(r * kUp, kUp) < 15 &&
+            d.player->headPhysics->position().y > 0.85f * restHead)
+            break;
+    }
+    EXPECT_TRUE(limp);
+    EXPECT_LT(n, 150) << "still not standing " << n * 0.02 << " s after the drop";
+}
+
+TEST_F(FighterSim, TheContainerStaysUnderTheFighterAndCarriesIt) {
+    const BK_Player& p = player();
+    p.bodyUpperPhysics->addForce({300, 0, 0}, ForceMode::Impulse);
+    steps(150);
+    Vec3 root = p.rootPhysics->position(), box = p.playerContainer->position();
+    ASSERT_GT(root.x, 0.5f);
+    EXPECT_NEAR(box.x, root.x, 1e-3f);
+    EXPECT_NEAR(box.z, root.z, 1e-3f);
+
+    // Moving the container object moves the whole fighter, which keeps standing.
+    Transform& t = p.playerContainer->transform();
+    Vec3 head = p.headPhysics->position();
+    t.setPosition(t.position() + Vec3(0, 0, 4));
+    steps(1);
+    EXPECT_NEAR(p.headPhysics->position().z - head.z, 4, 0.05f);
+    steps(100);
+    EXPECT_TRUE(recovered());
+}
+
+} // namespace
+} // namespace bk::test

@@ -1,0 +1,40 @@
+#include "support/FighterFixture.h"
+
+#include "content/FighterTemplate.h"
+#include "platform/scene/SceneObject.h"
+
+namespace bk::test {
+
+FighterFixture::FighterFixture(const Vec3& at) {
+    fighter = &spawnFighter(at);
+    deps = fighter->getComponent<BK_Dependencies>();
+}
+
+SceneObject& FighterFixture::spawnFighter(const Vec3& at, float facing) {
+    return engine.instantiate(FighterTemplate::make(), at, euler(0, facing, 0));
+}
+
+float FighterFixture::rootTilt() const {
+    return angleBetween(player().rootPhysics->rotation() * kUp, kUp);
+}
+
+void FighterFixture::goLimp() {
+    BK_State& s = state();
+    s.active = false;
+    s.balanced = false;
+    s.springRamp = 0;
+    player().rootJoint->slerpDrive = player().noJointDrive;
+}
+
+void FighterFixture::sever(ConfigurableJoint& joint, JointDrive& record) {
+    if (!severedParts) {
+        severedParts = &engine.createObject("Severed Parts");
+        deps->dismember->dismemberContainer = &severedParts->transform();
+    }
+    joint.connectedBody.reset();
+    joint.transform().setParent(&severedParts->transform());
+    record = player().noJointDrive;
+    joint.slerpDrive = record;
+}
+
+} // namespace bk::test
