@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/FighterEffects.h"
+#include "content/FighterSounds.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_ContainerFollow.h"
 #include "fighter/body/BK_Dependencies.h"
@@ -126,7 +127,8 @@ SceneObject& part(SceneObject& container, const char* name, int layer, const Vec
     return o;
 }
 
-void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalog::Look& look) {
+void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalog::Look& look,
+           FighterTemplate::Role role) {
     FighterTemplate::defineLayers();
     const int layer = Layers::nameToLayer("Brawlkin");
     const Body d{look.height / 1.8f, look.build};
@@ -320,8 +322,31 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     proc.centerMassPoint = &massMarker.transform();
     proc.centerCheckPoint = &checkMarker.transform();
 
+    ctrl.dependencies = &deps;
     ctrl.headTracker = &tracker.transform();
     ctrl.hitEffect = FighterEffects::hit();
+    ctrl.leftShoe = player.footLeftPhysics;
+    ctrl.rightShoe = player.footRightPhysics;
+    inputs.dependencies = &deps;
+    if (role == FighterTemplate::Role::Player) {
+        // Acceleration mode pushes 10 × the target against the velocity: a
+        // target of 4 walks at about 5.3 m/s on flat ground.
+        ctrl.velocityMode = false;
+        ctrl.moveVelocity = 4;
+        camera.offset = -10;
+    }
+
+    // The camera follows the root with its own easing; the stabiliser marker
+    // (a filtered copy of the root's position) is there for effects to use.
+    SceneObject& stabilizer = top.createChild("Camera_Stabilizer");
+    stabilizer.transform().setLocalPosition({0, d.pelvisY(), 0});
+    camera.dependencies = &deps;
+    camera.stabilizer = &stabilizer.transform();
+    camera.stabilizeTarget = &root.transform();
+    camera.followPoint = &root.transform();
+
+    FighterSounds::equip(sound);
+    sound.dependencies = &deps;
 }
 
 } // namespace
@@ -340,17 +365,18 @@ std::uint32_t FighterTemplate::groundMask() {
     return Layers::mask("Default", "Ground", "Objects");
 }
 
-Template FighterTemplate::make(const FighterCatalog::Rig& rig, const FighterCatalog::Look& look) {
-    return [rig, look](SceneObject& top) { build(top, rig, look); };
+Template FighterTemplate::make(const FighterCatalog::Rig& rig, const FighterCatalog::Look& look,
+                               Role role) {
+    return [rig, look, role](SceneObject& top) { build(top, rig, look, role); };
 }
 
-Template FighterTemplate::make(std::string_view name) {
+Template FighterTemplate::make(std::string_view name, Role role) {
     const FighterCatalog& c = FighterCatalog::assets();
     const FighterCatalog::Look* look = name.empty() ? &c.fighters.front() : c.find(name);
     if (!look)
         throw std::runtime_error("no fighter named \"" + std::string(name) +
                                  "\" in assets/fighters.json");
-    return make(c.rig, *look);
+    return make(c.rig, *look, role);
 }
 
 } // namespace bk

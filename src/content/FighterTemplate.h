@@ -26,10 +26,18 @@ public:
     // The layers a fighter stands on.
     static std::uint32_t groundMask();
 
-    static Template make(const FighterCatalog::Rig& rig, const FighterCatalog::Look& look);
+    // Who steers the fighter. The player's fighter pushes itself along its
+    // move direction (acceleration mode) with the camera offset negative, so
+    // that the stick pushed right moves it right on screen and it faces the way
+    // it walks; an opponent pushes itself against its move direction (velocity
+    // mode), which is how its close-in step walks it forward.
+    enum class Role { Player, Opponent };
+
+    static Template make(const FighterCatalog::Rig& rig, const FighterCatalog::Look& look,
+                         Role role = Role::Player);
     // A look of assets/fighters.json by name (the first one for an empty name);
     // throws std::runtime_error when there is no such fighter.
-    static Template make(std::string_view name = {});
+    static Template make(std::string_view name = {}, Role role = Role::Player);
 };
 
 } // namespace bk

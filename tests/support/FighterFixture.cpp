@@ -1,5 +1,7 @@
 #include "support/FighterFixture.h"
 
+#include "fighter/control/BK_Inputs.h"
+
 #include "content/FighterTemplate.h"
 #include "platform/scene/SceneObject.h"
 
@@ -11,7 +13,10 @@ FighterFixture::FighterFixture(const Vec3& at) {
 }
 
 SceneObject& FighterFixture::spawnFighter(const Vec3& at, float facing) {
-    return engine.instantiate(FighterTemplate::make(), at, euler(0, facing, 0));
+    SceneObject& f = engine.instantiate(FighterTemplate::make(), at, euler(0, facing, 0));
+    // Body tests write the inputs by hand: the stick must not overwrite them.
+    f.getComponent<BK_Inputs>()->setEnabled(false);
+    return f;
 }
 
 float FighterFixture::rootTilt() const {

@@ -40,6 +40,10 @@ std::string GameOptions::usage() {
            "  --size WxH           window size in pixels (default 1280x720)\n"
            "  --quality N          graphics quality 0 low, 1 medium, 2 high\n"
            "  --stand-ins N        add N capsule fighter stand-ins to the test arena\n"
+           "  --level N            open level N of assets/levels.json (1 is the first)\n"
+           "  --duel               two fighters on a level (with --level N, that level);\n"
+           "                       the stick (drag on the left half, arrows or WASD) steers\n"
+           "  --autoplay           the autopilot plays the stick (opens the duel)\n"
            "  --seed N             seed of the engine's random numbers\n"
            "  --debug              start with the debug overlay on (F3 toggles it)\n"
            "  --stats              print draw calls and frame times when done\n"
@@ -76,8 +80,14 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             if (o.quality > 2) throw std::invalid_argument("--quality needs 0, 1 or 2");
         } else if (a == "--stand-ins") {
             o.standIns = number<int>(a, value(), 0);
+        } else if (a == "--level") {
+            o.level = number<int>(a, value(), 1);
         } else if (a == "--seed") {
             o.seed = number<std::uint64_t>(a, value(), 0);
+        } else if (a == "--duel") {
+            o.duel = true;
+        } else if (a == "--autoplay") {
+            o.duel = o.autoplay = true;
         } else if (a == "--debug") {
             o.debugOverlay = true;
         } else if (a == "--stats") {

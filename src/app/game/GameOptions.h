@@ -15,8 +15,11 @@ struct GameOptions {
     int width = 1280;
     int height = 720;
     int standIns = 0;
+    int level = 0;    // 0: the test arena; N: level N of assets/levels.json
     int quality = -1; // -1: keep the saved or default level
     std::uint64_t seed = 1;
+    bool duel = false;     // two fighters on a level, the stick steering the player's
+    bool autoplay = false; // the autopilot plays the stick (opens the duel)
     bool debugOverlay = false;
     bool stats = false;
     bool help = false;

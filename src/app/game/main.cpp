@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/game/GameOptions.h"
+#include "content/DuelScene.h"
+#include "content/GameLayers.h"
+#include "content/LevelCatalog.h"
+#include "content/LevelPreview.h"
 #include "content/TestArena.h"
 #include "game/CointainerManager.h"
 #include "platform/core/Log.h"
@@ -25,6 +30,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int run(const bk::GameOptions& opt) {
+    // A bad level file or number is told before any window opens.
+    std::size_t levels = bk::LevelCatalog::assets().levels.size();
+    if (std::size_t(opt.level) > levels)
+        throw std::runtime_error("--level " + std::to_string(opt.level) + ": there are only " +
+                                 std::to_string(levels) + " levels in assets/levels.json");
     // The save store first: whatever reads settings at start-up finds it open.
     bk::KeyValueStore::openShared(opt.dataDir.empty() ? bk::KeyValueStore::defaultDataDir()
                                                       : std::filesystem::path(opt.dataDir));
@@ -47,8 +57,18 @@ int run(const bk::GameOptions& opt) {
     ui.setTarget(&renderer.layer2D());
     renderer.debugOverlay = opt.debugOverlay;
 
+    bk::defineGameLayers();
     bk::TestArena::registerScene(engine);
-    engine.loadScene(bk::TestArena::kBuildIndex);
+    if (opt.duel) {
+        bk::DuelScene::registerScene(engine, opt.level > 0 ? std::size_t(opt.level) - 1 : 0,
+                                     opt.autoplay);
+        engine.loadScene(bk::DuelScene::kBuildIndex);
+    } else if (opt.level > 0) {
+        bk::LevelPreview::registerScenes(engine, true);
+        engine.loadScene(bk::LevelPreview::buildIndex(std::size_t(opt.level) - 1));
+    } else {
+        engine.loadScene(bk::TestArena::kBuildIndex);
+    }
     if (opt.standIns > 0) bk::TestArena::addStandIns(engine.activeScene(), opt.standIns);
 
     int frames = 0;

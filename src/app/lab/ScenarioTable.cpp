@@ -1,6 +1,8 @@
 #include "app/lab/ScenarioTable.h"
 
 #include "app/lab/scenarios/FighterScenarios.h"
+#include "app/lab/scenarios/LevelsScenario.h"
+#include "app/lab/scenarios/LocomotionScenarios.h"
 #include "app/lab/scenarios/PropsScenario.h"
 
 namespace bk {
@@ -23,8 +25,14 @@ const std::vector<Scenario>& scenarioTable() {
          "height"},
         {"limp", "root drive off for 2 s, then the ramp (--move-input 0|1): recovery", 5.0,
          &runLimpScenario, "move-input"},
+        {"walk", "the player's fighter on the stick (--stick x,y): speed, facing, screen direction",
+         4.0, &runWalkScenario, "stick"},
+        {"duel", "two fighters, the autopilot on the player's stick: closing in and strikes", 15.0,
+         &runDuelScenario},
         {"poses", "the fighter takes the poses the moves write: run, kick, punch, kneel, reach",
          12.0, &runPosesScenario},
+        {"levels", "each level: spawns on solid ground, boxes rest on them, the edge is a drop",
+         5.0, &runLevelsScenario},
     };
     return table;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
@@ -6,29 +8,120 @@
 
 namespace bk {
 
-// The fighter's moves: turning, locomotion, strikes, reach and grab. Only the
-// flags the body reads, and the template links, are here so far; the moves
-// that set them come with locomotion and combat.
+class BK_Dependencies;
+class BK_GrabDetector;
+class ConfigurableJoint;
+class RigidBody;
+
+// Moves a fighter: each frame it turns the stick (or the opponent's wish)
+// into a move direction; each physics step it turns the body, pushes the root
+// part, jumps, kneels and runs the combat moves.
 class BK_Controller : public Component {
 public:
-    // Wanted horizontal direction (y 0, length 1 or 0).
-    Vec3 moveDir{0};
+    Handle<BK_Dependencies> dependencies;
+
+    // Locomotion.
+    bool enableMove = true;
+    bool velocityMode = true;
+    float moveVelocity = 5.5f;
+    float runVelocity = 10;
+    float maximumVelocity = 10;
+    float accelerationSmoothness = 3;
+    float deccelerationSmoothness = 0.5f;
+    Vec3 moveDir{0}; // horizontal, length 1 or 0
+    Vec3 moveDirAcceleration{0};
+    Vec3 moveDirRot{0};
+    Vec3 camDir{0};
     bool running = false;
+    bool enableRotate = true;
+    float turnSmoothness = 15;
+    bool enableJump = true;
+    float jumpVelocity = 5;
+    float maximumJumpVelocity = 8;
+    float jumpDuration = 0.2f;
     bool jumping = false;
+    bool jumped = false;
+    bool enableKneel = true;
     bool kneeling = false;
 
+    // Head tracking, reach and grab.
+    bool enableHeadTracking = true;
     // An auxiliary object that is moved to the head and turned toward the target.
     Handle<Transform> headTracker;
+    float headTrackDistance = 5;
+    float lookAtSpeed = 15;
+    std::vector<Handle<Transform>> headTrackContainer;
     bool headTracking = false;
+    Handle<Transform> trackObject;
+    bool enableReach = true;
+    float reachSensitivity = 15;
     bool reachingLeft = false;
     bool reachingRight = false;
     bool reaching = false;
+    bool enableGrab = true;
+    float grabForce = 0.25f;
+    Handle<BK_GrabDetector> grabDetectLeft;
+    Handle<BK_GrabDetector> grabDetectRight;
+    Handle<ConfigurableJoint> grabLeft;
+    Handle<ConfigurableJoint> grabRight;
 
+    // Punch and kick.
+    bool enablePunch = true;
+    float punchForce = 14;
+    bool punchingRight = false;
+    bool punchingLeft = false;
     bool punching = false;
+    bool enableKick = true;
+    float kickForce = 20;
+    float supportForce = 30;
+    Handle<RigidBody> leftShoe;
+    Handle<RigidBody> rightShoe;
+    bool kickingRight = false;
+    bool kickingLeft = false;
     bool kicking = false;
 
+    // Damage this fighter deals, by the part it strikes.
+    float headDamage = 20;
+    float bodyDamage = 10;
+    float limbDamage = 5;
     // Effect spawned at a struck part, beside the state's own impact effect.
     Template hitEffect;
+
+    void Direction();
+    void Rotate();
+    void Move();
+    void Jump();
+    void Kneel();
+    void SetupHeadTrack();
+    void HeadTracking();
+
+    void onStart() override;
+    void onFrame() override;
+    void onFixedStep() override;
+
+    // The facing chosen by the last turn step.
+    const Quat& chosenFacing() const { return rotation; }
+
+private:
+    // Turns the root joint's target toward the facing of direction d.
+    void turnToward(const Vec3& d);
+    float distanceToTarget() const;
+    void push(const Vec3& target);
+
+    Vec3 rotDir{0};
+    Quat rotation{0, 0, 0, 0};
+    float jumpTimer = 0;
+    Quat headTrackInversedRot{1, 0, 0, 0};
+    bool grabbingLeft = false;
+    bool grabbingRight = false;
+    Handle<RigidBody> otherPlayerPartGrabLeft;
+    Handle<RigidBody> otherPlayerPartGrabRight;
+    std::vector<Handle<RigidBody>> grabLeftOtherPlayerPhysics;
+    std::vector<Handle<RigidBody>> grabRightOtherPlayerPhysics;
+    float punchRightRamp = 0;
+    float punchLeftRamp = 0;
+    float kickRightRamp = 0;
+    float kickLeftRamp = 0;
 };
 
 } // namespace bk

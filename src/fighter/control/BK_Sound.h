@@ -1,10 +1,43 @@
 #pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Engine.h"
 
 namespace bk {
 
-// The fighter's sound player. Linked from the hub now; nothing plays until
-// the sounds exist.
-class BK_Sound : public Component {};
+class AudioClip;
+class BK_Dependencies;
+using Clip = std::shared_ptr<const AudioClip>;
+
+// The fighter's sound player. A caller picks a clip into soundToPlay, the
+// place into soundPoint, and calls PlayAudio; nothing plays without a
+// soundSource (an object with an audio source that removes itself when done).
+class BK_Sound : public Component {
+public:
+    Handle<BK_Dependencies> dependencies;
+    Template soundSource;
+    Handle<Transform> audioContainer;
+    std::vector<Clip> jumpSounds;
+    std::vector<Clip> attackSounds;
+    std::vector<Clip> knockoutSound;
+    std::vector<Clip> fleshImpactSounds;
+    std::vector<Clip> dismemberSounds;
+    Clip equipSound;
+    Clip dropSound;
+    Clip soundToPlay;
+    Vec3 soundPoint{0};
+    bool isLooping = false;
+
+    // Spawns soundSource at soundPoint under audioContainer and plays soundToPlay once.
+    void PlayAudio();
+    // The same, with looping set to state; plays when state is true, stops when false.
+    void PlayLoopSound(bool state);
+
+private:
+    class AudioSource* spawnSource();
+};
 
 } // namespace bk

@@ -46,6 +46,7 @@ public:
     Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     std::size_t childCount() const { return children_.size(); }
     Transform& root();
+    const Transform& root() const { return const_cast<Transform*>(this)->root(); }
     bool isChildOf(const Transform& other) const;
 
     // Re-parents; with keepWorldPose the object stays where it is in the world.

@@ -102,6 +102,8 @@ Fighter spawn(Engine& engine, const Vec3& at, float facing = 0) {
     Fighter f;
     f.top = &engine.instantiate(FighterTemplate::make(), at, euler(0, facing, 0));
     f.deps = f.top->getComponent<BK_Dependencies>();
+    // These scenarios write the inputs by hand: the stick must not overwrite them.
+    f.deps->inputs->setEnabled(false);
     f.restHead = f.head().y - at.y;
     return f;
 }
@@ -364,7 +366,8 @@ void runPosesScenario(ScenarioRun& run) {
     run.advance(1.0);
     const Vec3 fwd = p.rootPhysics->rotation() * kForward;
 
-    // Running: the gait leans the trunk and sweeps the arms back.
+    // Running on the spot (no push): the gait leans the trunk and sweeps the arms back.
+    c.enableMove = false;
     in.keyRun_Input = true;
     in.key_Inputs = {0, 1};
     c.running = true;
@@ -374,6 +377,7 @@ void runPosesScenario(ScenarioRun& run) {
     in.keyRun_Input = false;
     in.key_Inputs = {0, 0};
     c.running = false;
+    c.enableMove = true;
     run.advance(1.5);
 
     // Kick wind-up, left leg: knee up, shin folded.
@@ -409,19 +413,14 @@ void runPosesScenario(ScenarioRun& run) {
     p.handRightJoint->slerpDrive = p.handRightJointDrive;
     run.advance(1.5);
 
-    // Kneel.
-    c.kneeling = true;
-    run.advance(1.5, [&] {
-        toward(engine, *p.legLeftJoint, euler(100, 0, 0), 8);
-        toward(engine, *p.footLeftJoint, euler(-130, 0, 0), 8);
-        toward(engine, *p.legRightJoint, euler(100, 0, 0), 8);
-        toward(engine, *p.footRightJoint, euler(-130, 0, 0), 8);
-    });
+    // Kneel, as the controller does it while the kneel input is held.
+    in.keyKneel_Input = true;
+    run.advance(1.5);
     const float kneelHeight = f.root().y;
     report.value("kneel_root_height_m", kneelHeight, 3);
     report.value("kneel_trunk_tilt_deg", angleBetween(p.bodyUpperPhysics->rotation() * kUp, kUp),
                  1);
-    c.kneeling = false;
+    in.keyKneel_Input = false;
     run.advance(1.5);
 
     // Reach with both arms.

@@ -1,0 +1,121 @@
+#include "content/DuelScene.h"
+
+#include "content/FighterCatalog.h"
+#include "content/FighterTemplate.h"
+#include "content/GameLayers.h"
+#include "content/LevelCatalog.h"
+#include "content/LevelTemplate.h"
+#include "fighter/body/BK_Camera.h"
+#include "fighter/body/BK_Dependencies.h"
+#include "fighter/body/BK_Player.h"
+#include "fighter/control/BK_Controller.h"
+#include "fighter/control/BK_Inputs.h"
+#include "game/Autopilot.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Atmosphere.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
+
+namespace bk {
+
+namespace {
+constexpr const char* kPlayerName = "Player Fighter";
+constexpr const char* kOpponentName = "Opponent Fighter";
+
+void buildOpenGround(Scene& scene) {
+    defineGameLayers();
+    SceneObject& floor = scene.createObject("Open Ground");
+    floor.layer = GameLayers::kGround;
+    const Vec3 size{80, 1, 80};
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().size = size;
+    floor.addComponent<MeshRenderer>(Mesh::box(size),
+                                     Material::ofColor({0.55f, 0.6f, 0.55f}, 0.02f));
+    SceneObject& sun = scene.createObject("Sun");
+    sun.transform().setRotation(euler(45, 30, 0));
+    sun.addComponent<Light>().shadowDistance = 25;
+    scene.createObject("Atmosphere").addComponent<Atmosphere>();
+}
+
+BK_Dependencies& spawn(Engine& engine, const Template& tpl, const Vec3& at, const char* name) {
+    SceneObject& top = engine.instantiate(tpl, at, kIdentity);
+    top.name = name;
+    return *top.getComponent<BK_Dependencies>();
+}
+} // namespace
+
+void DuelScene::registerScene(Engine& engine, std::size_t level, bool autopilot) {
+    engine.registerScene(kBuildIndex, kSceneName,
+                         [level, autopilot](Scene& scene) { build(scene, level, autopilot); });
+}
+
+DuelScene::Fighters DuelScene::build(Scene& scene, std::size_t level, bool autopilot) {
+    Engine& engine = scene.engine();
+    Vec3 playerAt{-2, 0, 0}, enemyAt{2, 0, 0};
+    if (level == kOpenGround) {
+        buildOpenGround(scene);
+    } else {
+        const std::vector<Template> levels = LevelTemplate::levelsList();
+        SceneObject& arena = engine.instantiate(levels[level % levels.size()]);
+        playerAt = arena.transform().find(LevelTemplate::kPlayerSpawn)->position();
+        enemyAt = arena.transform().find(LevelTemplate::kEnemySpawn)->position();
+    }
+
+    // The follow camera stands in front (+z) and looks back along -z, so the
+    // screen's right is world -x; it keeps this rotation in follow mode.
+    SceneObject& cam = scene.createObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().setPositionAndRotation({(playerAt.x + enemyAt.x) * 0.5f, 2.8f, 9},
+                                           euler(13, 180, 0));
+    cam.addComponent<Camera>().fieldOfView = 50;
+
+    const FighterCatalog& looks = FighterCatalog::assets();
+    const auto& rig = looks.rig;
+    Fighters f;
+    f.player = &spawn(
+        engine, FighterTemplate::make(rig, looks.fighters.front(), FighterTemplate::Role::Player),
+        playerAt, kPlayerName);
+    f.opponent =
+        &spawn(engine,
+               FighterTemplate::make(rig, looks.fighters[looks.fighters.size() > 1 ? 1 : 0],
+                                     FighterTemplate::Role::Opponent),
+               enemyAt, kOpponentName);
+
+    // Until the match's set-up exists, the duel turns the second fighter into
+    // an opponent itself and introduces the two.
+    f.opponent->inputs->simpleAI = true;
+    f.opponent->playerCamera->setEnabled(false);
+    f.opponent->object().tag = "Enemy";
+    f.player->playerCamera->SetCameraNow(*f.opponent);
+    f.player->controller->headTrackContainer.push_back(
+        &f.opponent->player->headPhysics->transform());
+    f.opponent->controller->headTrackContainer.push_back(
+        &f.player->player->headPhysics->transform());
+
+    SceneObject& canvas = scene.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    engine.createObject("Movement", &canvas.transform()).addComponent<Joystick>();
+
+    if (autopilot) {
+        Autopilot& a = scene.createObject("Autopilot").addComponent<Autopilot>();
+        a.fighter = f.player;
+        a.target = &f.opponent->player->rootPhysics->transform();
+    }
+    return f;
+}
+
+DuelScene::Fighters DuelScene::find(Engine& engine) {
+    Fighters f;
+    if (SceneObject* p = engine.find(kPlayerName)) f.player = p->getComponent<BK_Dependencies>();
+    if (SceneObject* o = engine.find(kOpponentName))
+        f.opponent = o->getComponent<BK_Dependencies>();
+    return f;
+}
+
+} // namespace bk

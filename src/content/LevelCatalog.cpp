@@ -1,0 +1,366 @@
+#include "content/LevelCatalog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace bk {
+
+namespace {
+
+using nlohmann::json;
+
+// Level space is bounded so that a typo such as 1000 instead of 10 is caught.
+constexpr float kReach = 500;
+// A fighter needs this much clear height above a spawn and this much
+// between the two spawns.
+constexpr float kHeadroom = 1.8f;
+constexpr float kFighterHalfWidth = 0.25f;
+constexpr float kSpawnGap = 1.5f;
+// A spawn may float a little above the floor (the fighter drops onto it)
+// but not more, and sink into it by no more than rounding.
+constexpr float kSpawnAbove = 0.5f;
+constexpr float kSpawnSink = 0.05f;
+constexpr float kResetDrop = 10.0f;
+constexpr float kKillMargin = 2.0f;
+constexpr int kMaxTiles = 400;
+
+std::string str(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// Walks the document keeping the path of the field in hand, so every fault
+// names the file and the field.
+class Reader {
+public:
+    Reader(const json& node, const std::string& file, std::string path)
+        : node_(node), file_(file), path_(std::move(path)) {}
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw std::runtime_error(file_ + ": " + (path_.empty() ? "top level" : path_) + ": " +
+                                 what);
+    }
+
+    void object(std::initializer_list<const char*> known) const {
+        if (!node_.is_object()) fail("expected an object");
+        for (auto it = node_.begin(); it != node_.end(); ++it) {
+            bool ok = false;
+            for (const char* k : known) ok = ok || it.key() == k;
+            if (!ok) {
+                std::string list;
+                for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+                Reader(*it, file_, child(it.key())).fail("unknown field; expected one of " + list);
+            }
+        }
+    }
+
+    Reader field(const std::string& key) const {
+        if (!node_.is_object()) fail("expected an object");
+        auto it = node_.find(key);
+        if (it == node_.end()) Reader(node_, file_, child(key)).fail("missing");
+        return Reader(*it, file_, child(key));
+    }
+    bool has(const std::string& key) const { return node_.is_object() && node_.contains(key); }
+
+    std::size_t size() const {
+        if (!node_.is_array()) fail("expected a list");
+        return node_.size();
+    }
+    Reader at(std::size_t i) const {
+        return Reader(node_.at(i), file_, path_ + "[" + std::to_string(i) + "]");
+    }
+
+    float number(float lo, float hi) const {
+        if (!node_.is_number()) fail("expected a number");
+        double v = node_.get<double>();
+        if (!std::isfinite(v) || v < lo || v > hi)
+            fail("expected a number from " + str(lo) + " to " + str(hi) + ", got " + str(v));
+        return float(v);
+    }
+
+    Vec3 vec3(float lo, float hi) const {
+        if (!node_.is_array() || node_.size() != 3) fail("expected 3 numbers");
+        return {at(0).number(lo, hi), at(1).number(lo, hi), at(2).number(lo, hi)};
+    }
+
+    std::string name() const {
+        if (!node_.is_string()) fail("expected a text");
+        std::string s = node_.get<std::string>();
+        if (s.empty()) fail("must not be empty");
+        // Objects are found by paths such as "Floor/Deck".
+        if (s.find('/') != std::string::npos) fail("must not contain '/', got \"" + s + "\"");
+        return s;
+    }
+
+    Vec3 color() const {
+        if (!node_.is_string()) fail("expected a hex colour such as \"D64541\"");
+        std::string s = node_.get<std::string>();
+        std::string digits = !s.empty() && s[0] == '#' ? s.substr(1) : s;
+        auto hex = [](char c) {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        bool ok = digits.size() == 6;
+        for (char c : digits) ok = ok && hex(c) >= 0;
+        if (!ok) fail("expected a hex colour such as \"D64541\", got \"" + s + "\"");
+        Vec3 c;
+        for (int i = 0; i < 3; ++i)
+            c[i] = float(hex(digits[2 * i]) * 16 + hex(digits[2 * i + 1])) / 255.0f;
+        return c;
+    }
+
+private:
+    std::string child(const std::string& key) const {
+        return path_.empty() ? key : path_ + "." + key;
+    }
+
+    const json& node_;
+    const std::string& file_;
+    std::string path_;
+};
+
+// A box the spawn checks test against: a floor piece, or a prop's bounds.
+struct Solid {
+    const std::string* name;
+    Vec3 center;
+    Quat rotation;
+    Vec3 half;
+    bool fixed;
+};
+
+// Distance along the segment from o (direction d, unit) to where it enters
+// the box, 0 when it starts inside; nullopt when it misses within len.
+std::optional<float> enter(const Solid& s, const Vec3& o, const Vec3& d, float len) {
+    Quat inv = glm::inverse(s.rotation);
+    Vec3 lo = inv * (o - s.center), ld = inv * d;
+    float t0 = 0, t1 = len;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(ld[i]) < 1e-9f) {
+            if (lo[i] < -s.half[i] || lo[i] > s.half[i]) return std::nullopt;
+            continue;
+        }
+        float a = (-s.half[i] - lo[i]) / ld[i], b = (s.half[i] - lo[i]) / ld[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return std::nullopt;
+    }
+    return t0;
+}
+
+std::vector<Solid> solidsOf(const LevelCatalog::Level& l) {
+    std::vector<Solid> out;
+    for (const auto& p : l.floor)
+        out.push_back({&p.name, p.center, euler(p.rotation), p.size * 0.5f, true});
+    for (const auto& p : l.props)
+        out.push_back({&p.name, p.center, euler(p.rotation), p.extent() * 0.5f, !p.loose()});
+    return out;
+}
+
+// The nearest fixed surface straight below from, within len; nullopt over a drop.
+std::optional<float> drop(const std::vector<Solid>& solids, const Vec3& from, float len) {
+    std::optional<float> best;
+    for (const Solid& s : solids)
+        if (s.fixed)
+            if (auto t = enter(s, from, -kUp, len); t && (!best || *t < *best)) best = t;
+    return best;
+}
+
+void checkStandingRoom(const Reader& r, const std::vector<Solid>& solids, const Vec3& at) {
+    if (!drop(solids, at + Vec3(0, kSpawnSink, 0), kSpawnSink + kSpawnAbove))
+        r.fail("no floor within " + str(kSpawnAbove) + " m below it");
+    const Vec3 offsets[] = {{0, 0, 0},
+                            {kFighterHalfWidth, 0, 0},
+                            {-kFighterHalfWidth, 0, 0},
+                            {0, 0, kFighterHalfWidth},
+                            {0, 0, -kFighterHalfWidth}};
+    float base = 2 * kSpawnSink;
+    for (const Vec3& off : offsets)
+        for (const Solid& s : solids)
+            if (enter(s, at + off + Vec3(0, base, 0), kUp, kHeadroom - base))
+                r.fail("a fighter there would stand inside \"" + *s.name + "\"");
+}
+
+std::optional<LevelCatalog::Pattern> pattern(const Reader& r, const char* key, float lo, float hi) {
+    if (!r.has(key)) return std::nullopt;
+    Reader p = r.field(key);
+    const char* sizeKey = std::string_view(key) == "rim" ? "width" : "size";
+    p.object({sizeKey, "color"});
+    return LevelCatalog::Pattern{p.field(sizeKey).number(lo, hi), p.field("color").color()};
+}
+
+LevelCatalog::Piece readPiece(const Reader& r) {
+    r.object({"name", "center", "size", "rotation", "color", "tiles", "rim"});
+    LevelCatalog::Piece p;
+    p.name = r.field("name").name();
+    p.center = r.field("center").vec3(-kReach, kReach);
+    p.size = r.field("size").vec3(0.05f, 200);
+    if (r.has("rotation")) p.rotation = r.field("rotation").vec3(-360, 360);
+    p.color = r.field("color").color();
+    p.tiles = pattern(r, "tiles", 0.25f, 50);
+    if (p.tiles) {
+        float across = std::ceil(p.size.x / p.tiles->size),
+              deep = std::ceil(p.size.z / p.tiles->size);
+        if (across * deep > kMaxTiles)
+            r.field("tiles").field("size").fail("makes " + str(across * deep) + " tiles; at most " +
+                                                str(kMaxTiles) + " keep the level cheap to draw");
+    }
+    p.rim = pattern(r, "rim", 0.02f, 5);
+    if (p.rim && 2 * p.rim->size >= std::min(p.size.x, p.size.z))
+        r.field("rim").field("width").fail("must be less than half the piece's narrower side (" +
+                                           str(std::min(p.size.x, p.size.z)) + " m)");
+    return p;
+}
+
+LevelCatalog::Prop readProp(const Reader& r) {
+    LevelCatalog::Prop p;
+    // The shape decides which other fields the prop has.
+    Reader shape = r.field("shape");
+    std::string s = shape.name();
+    if (s == "box") {
+        p.shape = LevelCatalog::Shape::Box;
+        r.object({"name", "shape", "center", "rotation", "color", "size", "mass"});
+        p.size = r.field("size").vec3(0.05f, 100);
+    } else if (s == "cylinder") {
+        p.shape = LevelCatalog::Shape::Cylinder;
+        r.object({"name", "shape", "center", "rotation", "color", "radius", "height", "mass"});
+        p.radius = r.field("radius").number(0.05f, 20);
+        p.height = r.field("height").number(0.05f, 100);
+    } else if (s == "sphere") {
+        p.shape = LevelCatalog::Shape::Sphere;
+        r.object({"name", "shape", "center", "rotation", "color", "radius", "mass"});
+        p.radius = r.field("radius").number(0.05f, 20);
+    } else {
+        shape.fail("expected \"box\", \"cylinder\" or \"sphere\", got \"" + s + "\"");
+    }
+    p.name = r.field("name").name();
+    p.center = r.field("center").vec3(-kReach, kReach);
+    if (r.has("rotation")) p.rotation = r.field("rotation").vec3(-360, 360);
+    p.color = r.field("color").color();
+    if (r.has("mass")) p.mass = r.field("mass").number(0.1f, 1000);
+    return p;
+}
+
+LevelCatalog::Level readLevel(const Reader& r) {
+    r.object({"name", "killHeight", "spawns", "sun", "sky", "floor", "props"});
+    LevelCatalog::Level l;
+    l.name = r.field("name").name();
+    l.killHeight = r.field("killHeight").number(-kReach, kReach);
+
+    Reader sp = r.field("spawns");
+    sp.object({"player", "enemy", "reset"});
+    l.playerSpawn = sp.field("player").vec3(-kReach, kReach);
+    l.enemySpawn = sp.field("enemy").vec3(-kReach, kReach);
+    l.resetPoint = sp.field("reset").vec3(-kReach, kReach);
+
+    Reader sun = r.field("sun");
+    sun.object({"rotation", "color", "intensity"});
+    l.sun.rotation = sun.field("rotation").vec3(-360, 360);
+    if ((euler(l.sun.rotation) * kForward).y > -0.05f)
+        sun.field("rotation")
+            .fail("the sun must shine downward; this points it at the horizon "
+                  "or above (raise x toward 90)");
+    l.sun.color = sun.field("color").color();
+    l.sun.intensity = sun.field("intensity").number(0, 4);
+
+    Reader sky = r.field("sky");
+    sky.object({"zenith", "horizon", "ground", "ambientSky", "ambientGround", "ambient", "fogStart",
+                "fogDensity"});
+    l.sky.zenith = sky.field("zenith").color();
+    l.sky.horizon = sky.field("horizon").color();
+    l.sky.ground = sky.field("ground").color();
+    l.sky.ambientSky = sky.field("ambientSky").color();
+    l.sky.ambientGround = sky.field("ambientGround").color();
+    l.sky.ambient = sky.field("ambient").number(0, 2);
+    l.sky.fogStart = sky.field("fogStart").number(0, 1000);
+    l.sky.fogDensity = sky.field("fogDensity").number(0, 1);
+
+    Reader floor = r.field("floor");
+    std::size_t n = floor.size();
+    if (n == 0) floor.fail("needs at least one piece to stand on");
+    for (std::size_t i = 0; i < n; ++i) l.floor.push_back(readPiece(floor.at(i)));
+    Reader props = r.field("props");
+    n = props.size();
+    for (std::size_t i = 0; i < n; ++i) l.props.push_back(readProp(props.at(i)));
+
+    // Where the fighters stand must hold them: checked once the geometry is known.
+    std::vector<Solid> solids = solidsOf(l);
+    checkStandingRoom(sp.field("player"), solids, l.playerSpawn);
+    checkStandingRoom(sp.field("enemy"), solids, l.enemySpawn);
+    Vec2 gap(l.enemySpawn.x - l.playerSpawn.x, l.enemySpawn.z - l.playerSpawn.z);
+    if (glm::length(gap) < kSpawnGap)
+        sp.field("enemy").fail("only " + str(glm::length(gap)) + " m from the player spawn; " +
+                               "fighters need " + str(kSpawnGap) + " m");
+    if (!drop(solids, l.resetPoint, kResetDrop))
+        sp.field("reset").fail("no floor within " + str(kResetDrop) +
+                               " m below it to put a fallen fighter back on");
+    float lowest = std::min({l.playerSpawn.y, l.enemySpawn.y, l.resetPoint.y});
+    if (l.killHeight > lowest - kKillMargin)
+        r.field("killHeight")
+            .fail("must be at least " + str(kKillMargin) + " m below the spawns and the reset " +
+                  "point (the lowest is at " + str(lowest) + ")");
+    return l;
+}
+
+} // namespace
+
+Vec3 LevelCatalog::Prop::extent() const {
+    switch (shape) {
+    case Shape::Box:
+        return size;
+    case Shape::Cylinder:
+        return {2 * radius, height, 2 * radius};
+    case Shape::Sphere:
+        return Vec3(2 * radius);
+    }
+    return size;
+}
+
+const LevelCatalog::Level* LevelCatalog::find(std::string_view name) const {
+    for (const Level& l : levels)
+        if (l.name == name) return &l;
+    return nullptr;
+}
+
+LevelCatalog LevelCatalog::parse(std::string_view text, const std::string& file) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded())
+        throw std::runtime_error(file + ": not valid JSON; check commas, quotes and brackets");
+    Reader top(doc, file, "");
+    top.object({"levels"});
+    LevelCatalog c;
+    Reader list = top.field("levels");
+    std::size_t n = list.size();
+    if (n == 0) list.fail("needs at least one level");
+    for (std::size_t i = 0; i < n; ++i) {
+        Level l = readLevel(list.at(i));
+        if (c.find(l.name)) list.at(i).field("name").fail("\"" + l.name + "\" is used twice");
+        c.levels.push_back(std::move(l));
+    }
+    return c;
+}
+
+LevelCatalog LevelCatalog::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read; the level data file is missing");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return parse(s.str(), path);
+}
+
+const LevelCatalog& LevelCatalog::assets() {
+    static const LevelCatalog catalog = load(std::string(BK_ASSET_DIR) + "/levels.json");
+    return catalog;
+}
+
+} // namespace bk

@@ -1,0 +1,32 @@
+#include "fighter/control/BK_Sound.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/SceneObject.h"
+
+namespace bk {
+
+AudioSource* BK_Sound::spawnSource() {
+    if (!soundSource) return nullptr;
+    SceneObject& o = engine().instantiate(soundSource, soundPoint, kIdentity, audioContainer.get());
+    AudioSource* src = o.getComponent<AudioSource>();
+    if (src) src->clip = soundToPlay;
+    return src;
+}
+
+void BK_Sound::PlayAudio() {
+    AudioSource* src = spawnSource();
+    if (src && soundToPlay) src->play();
+}
+
+void BK_Sound::PlayLoopSound(bool state) {
+    AudioSource* src = spawnSource();
+    if (!src) return;
+    src->loop = state;
+    if (!soundToPlay) return;
+    if (state)
+        src->play();
+    else
+        src->stop();
+}
+
+} // namespace bk
