@@ -28,8 +28,18 @@ public:
     static SceneContainers containers();
     static void setContainers(std::function<SceneContainers()> fn);
 
+    // The match's result screens (the game manager's ShowWin / ShowLose, found
+    // through its singleton); nothing happens when no game layer answers.
+    static void ShowWin();
+    static void ShowLose();
+    static void setResults(std::function<void()> showWin, std::function<void()> showLose);
+
 private:
     static std::function<SceneContainers()>& containersFn();
+    struct Results {
+        std::function<void()> win, lose;
+    };
+    static Results& results();
 };
 
 } // namespace bk
