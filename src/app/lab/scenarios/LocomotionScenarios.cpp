@@ -104,7 +104,7 @@ void runWalkScenario(ScenarioRun& run) {
     r.check(up, "the fighter fell while walking");
 }
 
-void runDuelScenario(ScenarioRun& run) {
+void runApproachScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     DuelScene::registerScene(engine, 0, true);
     engine.loadScene(DuelScene::kBuildIndex);

@@ -9,6 +9,6 @@ class ScenarioRun;
 void runWalkScenario(ScenarioRun& run);
 // The duel with the autopilot on the player's stick: the two close in and
 // strike; distances, strikes raised, who stays up.
-void runDuelScenario(ScenarioRun& run);
+void runApproachScenario(ScenarioRun& run);
 
 } // namespace bk
