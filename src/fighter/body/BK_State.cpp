@@ -78,7 +78,10 @@ void BK_State::Balance() {
         } else if (balanced && !isKnockedOut) {
         } else if (!balanced && !isKnockedOut) {
             active = true;
-        } else if (ragdollTimer < ragdollModeDuration) {
+        } else if (ragdollTimer <= ragdollModeDuration) {
+            // Equal to the duration is not past it: no recovery this step, but
+            // the timer moves on so that the next step recovers (it would
+            // otherwise stay equal, and the fighter down, for good).
             ragdollTimer += engine().time.fixedDeltaTime;
         } else if (ragdollTimer > ragdollModeDuration) {
             ragdollTimer = 0;
