@@ -13,13 +13,20 @@
 #include "fighter/body/BK_Procedural.h"
 #include "fighter/body/BK_State.h"
 #include "fighter/control/BK_Controller.h"
+#include "fighter/control/BK_GrabDetector.h"
 #include "fighter/control/BK_Health.h"
+#include "fighter/control/BK_ImpactDetect.h"
 #include "fighter/control/BK_Inputs.h"
 #include "fighter/control/BK_Sound.h"
+#include "fighter/control/BK_StrikeSweep.h"
 #include "fighter/weapons/BK_Dismemberment.h"
+#include "fighter/weapons/BK_WeaponHolder.h"
 #include "fighter/weapons/BK_Weapons.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/FixedJoint.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Layers.h"
@@ -35,6 +42,27 @@ struct LayerName {
     const char* name;
     int index;
 };
+// Mass of the toe cap a kick throws, kg (see the shoes below).
+constexpr float kShoeMass = 1.2f;
+// A bare-hand punch's strength, the holders' attackForce. The punch is an
+// impulse that the fighters keep as momentum: at the default 14 a full punch
+// (about 1200 N·s) set both fighters sliding metres apart. A fifth of it
+// still throws the 1.5 kg hand at 60 to 150 m/s, the speeds the reactions and
+// knock-outs are set for.
+constexpr float kPunchForce = 4;
+// How far a fighter sees its target. Strikes shove fighters about; at the
+// default 5 m a fighter thrown that far lost sight of the other for good.
+constexpr float kHeadTrackDistance = 10;
+// A kick's strength. It also sets the hop a grounded kick gives the root
+// (a third of the ramp, as an impulse): at the default 20 a full kick threw
+// an 80 kg fighter 2.5 m into the air, and out of the fight.
+constexpr float kKickForce = 6;
+// The upward help a grounded kick wind-up gets, × 100 N. The ground check
+// reaches 1.8 m down, so the default 3000 N, far above the fighter's weight,
+// kept lifting a winding-up fighter until it was nearly 2 m off the floor;
+// 400 N carries about the raised leg's share.
+constexpr float kSupportForce = 4;
+
 constexpr LayerName kLayers[] = {
     {"Ground", 8}, {"Brawlkin", 9}, {"Brawlkin (Other)", 10}, {"Objects", 11}};
 
@@ -242,10 +270,17 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         auto& fc = h.addComponent<SphereCollider>();
         fc.radius = fist;
         fc.center = {0, -d.forearm() - 0.02f * d.s, 0};
-        RigidBody& hb = body(h, rig.handMass, true);
+        // No engine sweep on the hand: it would report the speed the punch's
+        // impulse gives the hand alone. The strike sweep below stands in for it.
+        RigidBody& hb = body(h, rig.handMass);
         visual(h, "Forearm", Mesh::capsule(rf, d.forearm()), p.skin, {0, -0.5f * d.forearm(), 0});
         visual(h, "Fist", Mesh::sphere(fist), p.skin, fc.center);
         ConfigurableJoint& hj = joint(h, ab, rig.hand, right, true);
+        // A thrown fist leaves its socket for a step or two (it flies metres a
+        // step, faster than the arm can turn); at full strength the joints
+        // would snap it back hard enough to fling both fighters apart.
+        aj.enablePreprocessing = false;
+        hj.enablePreprocessing = false;
         if (right) {
             player.armRightPhysics = &ab;
             player.armRightJoint = &aj;
@@ -301,6 +336,73 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     leg(false);
     leg(true);
 
+    // The shoes: a light toe cap on each foot that a kick throws. A kick sets
+    // the shoe's speed outright; held to the foot, the cap hands a small share
+    // of that to the whole leg, so the cap's mass sets how hard a kick lands.
+    auto shoe = [&](RigidBody& foot, bool right) -> RigidBody& {
+        float cap = 0.05f * d.w;
+        Vec3 toe{0, -d.kneeY() + 0.07f * d.s + 0.01f, 0.05f * d.s + 0.13f * d.s - cap};
+        SceneObject& o = part(foot.object(), right ? "Shoe_Right" : "Shoe_Left", layer, toe);
+        o.addComponent<SphereCollider>().radius = cap;
+        RigidBody& b = body(o, kShoeMass);
+        auto& fix = o.addComponent<FixedJoint>();
+        fix.connectedBody = &foot;
+        return b;
+    };
+    ctrl.leftShoe = &shoe(*player.footLeftPhysics, false);
+    ctrl.rightShoe = &shoe(*player.footRightPhysics, true);
+
+    // Every part turns its contacts into reactions and damage.
+    for (RigidBody* b :
+         {player.rootPhysics.get(), player.bodyLowerPhysics.get(), player.bodyUpperPhysics.get(),
+          player.headPhysics.get(), player.armLeftPhysics.get(), player.armRightPhysics.get(),
+          player.handLeftPhysics.get(), player.handRightPhysics.get(), player.legLeftPhysics.get(),
+          player.legRightPhysics.get(), player.footLeftPhysics.get(),
+          player.footRightPhysics.get()})
+        b->object().addComponent<BK_ImpactDetect>().dependencies = &deps;
+    // A shoe that strikes charges like the foot it belongs to.
+    ctrl.leftShoe->object().addComponent<BK_ImpactDetect>().dependencies = &deps;
+    ctrl.rightShoe->object().addComponent<BK_ImpactDetect>().dependencies = &deps;
+
+    // Forearms and lower legs are swept along their path each step (see
+    // BK_StrikeSweep): elbow, middle and fist; knee, middle, shoe and toe.
+    auto sweep = [](RigidBody& b, std::vector<Vec3> points, float radius, RigidBody& carried) {
+        auto& s = b.object().addComponent<BK_StrikeSweep>();
+        s.body = &b;
+        s.points = std::move(points);
+        s.radius = radius;
+        s.layers = PhysicsWorld::kDefaultRaycastLayers;
+        if (&carried != &b) s.carried.emplace_back(&carried);
+    };
+    for (RigidBody* h : {player.handLeftPhysics.get(), player.handRightPhysics.get()}) {
+        const auto* fist = h->object().getComponent<SphereCollider>();
+        sweep(*h, {Vec3(0), 0.5f * fist->center, fist->center}, 0.1f, *h);
+    }
+    for (auto [f, s] : {std::pair{player.footLeftPhysics.get(), ctrl.leftShoe.get()},
+                        std::pair{player.footRightPhysics.get(), ctrl.rightShoe.get()}}) {
+        Vec3 toe = s->transform().localPosition();
+        Vec3 sole{0, toe.y - 0.02f * d.s, 0.05f * d.s};
+        sweep(*f, {Vec3(0), 0.5f * sole, sole, toe}, 0.05f * d.w, *s);
+    }
+
+    // Each hand strikes through its holder and takes hold through its detector:
+    // of other fighters and of loose props, never of itself.
+    const std::uint32_t grabbable = Layers::mask("Brawlkin", "Brawlkin (Other)", "Objects");
+    auto hand = [&](RigidBody& h, Handle<BK_WeaponHolder>& holderLink,
+                    Handle<BK_GrabDetector>& detectorLink) {
+        SceneObject& o = h.object();
+        o.addComponent<AudioSource>();
+        auto& holder = o.addComponent<BK_WeaponHolder>();
+        holder.dependencies = &deps;
+        holderLink = &holder;
+        auto& detector = o.addComponent<BK_GrabDetector>();
+        detector.dependencies = &deps;
+        detector.grabLayers = grabbable;
+        detectorLink = &detector;
+    };
+    hand(*player.handLeftPhysics, weapons.equipLeft, ctrl.grabDetectLeft);
+    hand(*player.handRightPhysics, weapons.equipRight, ctrl.grabDetectRight);
+
     // --- markers and the head tracker hang under the root, so "forward" in
     // the balance rule is the way the fighter faces.
     SceneObject& massMarker = root.createChild("Center_Mass");
@@ -323,10 +425,12 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     proc.centerCheckPoint = &checkMarker.transform();
 
     ctrl.dependencies = &deps;
+    ctrl.kickForce = kKickForce;
+    ctrl.punchForce = kPunchForce;
+    ctrl.headTrackDistance = kHeadTrackDistance;
+    ctrl.supportForce = kSupportForce;
     ctrl.headTracker = &tracker.transform();
     ctrl.hitEffect = FighterEffects::hit();
-    ctrl.leftShoe = player.footLeftPhysics;
-    ctrl.rightShoe = player.footRightPhysics;
     inputs.dependencies = &deps;
     if (role == FighterTemplate::Role::Player) {
         // Acceleration mode pushes 10 × the target against the velocity: a
@@ -347,6 +451,8 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
 
     FighterSounds::equip(sound);
     sound.dependencies = &deps;
+    health.dependencies = &deps;
+    dismember.dependencies = &deps;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/lab/ScenarioTable.h"
 
+#include "app/lab/scenarios/CombatScenarios.h"
 #include "app/lab/scenarios/FighterScenarios.h"
 #include "app/lab/scenarios/LevelsScenario.h"
 #include "app/lab/scenarios/LocomotionScenarios.h"
@@ -27,10 +28,21 @@ const std::vector<Scenario>& scenarioTable() {
          &runLimpScenario, "move-input"},
         {"walk", "the player's fighter on the stick (--stick x,y): speed, facing, screen direction",
          4.0, &runWalkScenario, "stick"},
-        {"approach", "the duel with the autopilot on the player's stick: closing in, strikes raised",
-         15.0, &runApproachScenario},
+        {"approach",
+         "the duel with the autopilot on the player's stick: closing in, strikes raised", 15.0,
+         &runApproachScenario},
         {"poses", "the fighter takes the poses the moves write: run, kick, punch, kneel, reach",
          12.0, &runPosesScenario},
+        {"punch",
+         "a full left punch at the head from 1.2 m (--hold s, --gap m): contact speed, damage, "
+         "reaction",
+         3.0, &runPunchScenario, "hold gap trace"},
+        {"kick", "a full left kick from 1.2 m (--hold s, --gap m): contact speed, damage, reaction",
+         3.0, &runKickScenario, "hold gap trace"},
+        {"duel", "two opponents fight: hits, contact speeds, knock-outs, hit points, soundness",
+         60.0, &runDuelScenario},
+        {"grab", "one fighter reaches and takes hold of the other (--hold s): seconds held, lift",
+         6.0, &runGrabScenario, "hold gap"},
         {"levels", "each level: spawns on solid ground, boxes rest on them, the edge is a drop",
          5.0, &runLevelsScenario},
     };

@@ -8,11 +8,15 @@
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_Procedural.h"
 #include "fighter/body/BK_State.h"
+#include "fighter/control/BK_GrabDetector.h"
+#include "fighter/control/BK_ImpactDetect.h"
 #include "fighter/control/BK_Inputs.h"
 #include "fighter/control/BK_Sound.h"
+#include "fighter/weapons/BK_WeaponHolder.h"
 #include "fighter/weapons/BK_Weapons.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 
@@ -49,7 +53,14 @@ void BK_Controller::onFixedStep() {
         Jump();
         Kneel();
     }
-    if (state.isAlive && !state.isKnockedOut) HeadTracking();
+    if (state.isAlive && !state.isKnockedOut) {
+        HeadTracking();
+        Reach();
+        Punch();
+        Kick();
+    }
+    // Even knocked out or dead, so that holds are let go.
+    Grab();
 }
 
 void BK_Controller::HeadTracking() {
@@ -270,6 +281,405 @@ void BK_Controller::Kneel() {
     ease(*p.footLeftJoint, -130);
     ease(*p.legRightJoint, 100);
     ease(*p.footRightJoint, -130);
+}
+
+// The mirrored fields of one hand and leg, so that each move is written once.
+struct BK_Controller::Side {
+    bool right;
+    float mirror; // +1 left, -1 right: the sign of the mirrored pose angles
+    ConfigurableJoint& arm;
+    ConfigurableJoint& hand;
+    ConfigurableJoint& leg;
+    ConfigurableJoint& foot;
+    const JointDrive& armRecord;
+    const JointDrive& handRecord;
+    const JointDrive& legRecord;
+    const JointDrive& footRecord;
+    const Quat& legRest;
+    const Quat& footRest;
+    RigidBody& footBody;
+    RigidBody* shoe;
+    BK_WeaponHolder* holder;
+    BK_GrabDetector* detector;
+    bool weaponAssigned;
+    bool shooting;
+    bool armInput;
+    bool punchInput;
+    bool kickInput;
+    bool& reachingFlag;
+    Quat& armTarget;
+    bool& punchingFlag;
+    float& punchRamp;
+    bool& kickingFlag;
+    bool otherKicking;
+    float& kickRamp;
+    bool& grabbingFlag;
+    Handle<RigidBody>& heldPart;
+    std::vector<Handle<RigidBody>>& heldBodies;
+    void (BK_Controller::*resetPunch)();
+    void (BK_Controller::*resetKick)();
+
+    bool armAttached() const { return arm.connectedBody && hand.connectedBody; }
+    bool legAttached() const { return leg.connectedBody && foot.connectedBody; }
+    Handle<ConfigurableJoint>& holdJoint() const {
+        return right ? detector->connectedJointRight : detector->connectedJointLeft;
+    }
+};
+
+BK_Controller::Side BK_Controller::side(bool right) {
+    BK_Dependencies& deps = *dependencies;
+    BK_Player& p = *deps.player;
+    BK_Procedural& proc = *deps.procedural;
+    const BK_Inputs& in = *deps.inputs;
+    BK_Weapons& w = *deps.weapons;
+    if (!right)
+        return {false,
+                1,
+                *p.armLeftJoint,
+                *p.handLeftJoint,
+                *p.legLeftJoint,
+                *p.footLeftJoint,
+                p.armLeftJointDrive,
+                p.handLeftJointDrive,
+                p.legLeftJointDrive,
+                p.footLeftJointDrive,
+                proc.legLeftTarget,
+                proc.footLeftTarget,
+                *p.footLeftPhysics,
+                leftShoe.get(),
+                w.equipLeft.get(),
+                grabDetectLeft.get(),
+                w.weaponAssignedLeft,
+                w.shootingLeft,
+                in.mouseLeft_input,
+                in.keyPunchLeft_Input,
+                in.keyKickLeft_Input,
+                reachingLeft,
+                proc.targetRotationLeft,
+                punchingLeft,
+                punchLeftRamp,
+                kickingLeft,
+                kickingRight,
+                kickLeftRamp,
+                grabbingLeft,
+                otherPlayerPartGrabLeft,
+                grabLeftOtherPlayerPhysics,
+                &BK_Controller::ResetPunchLeft,
+                &BK_Controller::ResetKickLeft};
+    return {true,
+            -1,
+            *p.armRightJoint,
+            *p.handRightJoint,
+            *p.legRightJoint,
+            *p.footRightJoint,
+            p.armRightJointDrive,
+            p.handRightJointDrive,
+            p.legRightJointDrive,
+            p.footRightJointDrive,
+            proc.legRightTarget,
+            proc.footRightTarget,
+            *p.footRightPhysics,
+            rightShoe.get(),
+            w.equipRight.get(),
+            grabDetectRight.get(),
+            w.weaponAssignedRight,
+            w.shootingRight,
+            in.mouseRight_input,
+            in.keyPunchRight_Input,
+            in.keyKickRight_Input,
+            reachingRight,
+            proc.targetRotationRight,
+            punchingRight,
+            punchRightRamp,
+            kickingRight,
+            kickingLeft,
+            kickRightRamp,
+            grabbingRight,
+            otherPlayerPartGrabRight,
+            grabRightOtherPlayerPhysics,
+            &BK_Controller::ResetPunchRight,
+            &BK_Controller::ResetKickRight};
+}
+
+void BK_Controller::ease(ConfigurableJoint& joint, const Quat& q, float rate) const {
+    float t = clamp01(engine().time.fixedDeltaTime * rate);
+    joint.targetRotation = slerp(joint.targetRotation, q, t);
+}
+
+namespace {
+
+// Moves the ramp toward its ceiling by 2.5 h of the gap, h the physics step.
+void rampToward(float& ramp, float cap, float h) {
+    ramp += (cap - ramp) * std::clamp(2.5f * h, 0.0f, 1.0f);
+}
+
+void playOne(BK_Sound& sound, const std::vector<Clip>& clips, const Vec3& at) {
+    if (!sound.soundSource || clips.empty()) return;
+    int i = sound.engine().random.range(0, static_cast<int>(clips.size()) - 1);
+    sound.soundToPlay = clips[static_cast<std::size_t>(i)];
+    sound.soundPoint = at;
+    sound.PlayAudio();
+}
+
+bool carriesHub(const RigidBody& b) {
+    return b.transform().root().object().getComponent<BK_Dependencies>() != nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reach
+
+void BK_Controller::Reach() {
+    if (!enableReach) return;
+    reachHand(side(false));
+    reachHand(side(true));
+
+    BK_Dependencies& deps = *dependencies;
+    BK_Player& p = *deps.player;
+    BK_Procedural& proc = *deps.procedural;
+    if (reaching) {
+        float h = engine().time.fixedDeltaTime;
+        proc.bendTargetRotation = proc.bendTargetRotation *
+                                  euler(deps.inputs->mouse_Inputs.y * reachSensitivity * h, 0, 0);
+        ease(*p.bodyLowerJoint, proc.bendTargetRotation, 8);
+        ease(*p.bodyUpperJoint, proc.bendTargetRotation, 8);
+    } else if (!punching) {
+        proc.bendTargetRotation = proc.bodyUpperTarget;
+    }
+}
+
+void BK_Controller::reachHand(const Side& s) {
+    BK_Player& p = *dependencies->player;
+    if (!s.armInput || s.weaponAssigned) {
+        if (!s.reachingFlag) return;
+        s.reachingFlag = false;
+        reaching = false;
+        p.bodyLowerJoint->slerpDrive = p.bodyLowerJointDrive;
+        p.bodyUpperJoint->slerpDrive = p.bodyUpperJointDrive;
+        s.arm.slerpDrive = s.armRecord;
+        s.hand.slerpDrive = s.handRecord;
+        return;
+    }
+    // A severed arm or hand cannot reach; its flags stay as they were.
+    if (!s.armAttached()) return;
+    if (!s.reachingFlag) {
+        s.reachingFlag = true;
+        reaching = true;
+        p.bodyLowerJoint->slerpDrive = p.bodyPoseJointDrive;
+        p.bodyUpperJoint->slerpDrive = p.bodyPoseJointDrive;
+        s.arm.slerpDrive = p.armsPoseJointDrive;
+        s.hand.slerpDrive = p.armsPoseJointDrive;
+        s.armTarget = glm::inverse(s.right ? euler(-90, 80, 0) : euler(-90, 280, 0));
+    }
+    float h = engine().time.fixedDeltaTime;
+    s.armTarget =
+        s.armTarget * euler(dependencies->inputs->mouse_Inputs.y * reachSensitivity * h, 0, 0);
+    ease(s.arm, s.armTarget, 10);
+    ease(s.hand, euler(15, 0, 0), 10);
+}
+
+// ---------------------------------------------------------------- punch
+
+void BK_Controller::Punch() {
+    if (!enablePunch) return;
+    punchHand(side(false));
+    punchHand(side(true));
+}
+
+void BK_Controller::punchHand(const Side& s) {
+    BK_Dependencies& deps = *dependencies;
+    BK_Player& p = *deps.player;
+    BK_WeaponHolder& holder = *s.holder;
+    if (s.punchInput && s.armAttached() && !s.shooting) {
+        punching = true;
+        if (!s.punchingFlag) {
+            s.punchingFlag = true;
+            s.arm.slerpDrive = p.armsPoseJointDrive;
+            s.hand.slerpDrive = p.armsPoseJointDrive;
+        }
+        rampToward(s.punchRamp, 100 * holder.attackForce, engine().time.fixedDeltaTime);
+        ease(*p.bodyUpperJoint, euler(0, 30 * s.mirror, 0), 20);
+        ease(s.arm, euler(30, 15 * s.mirror, 0), 15);
+        ease(s.hand, euler(120, 0, 0), 15);
+        // A held weapon's striking colliders come with the weapons.
+    }
+    if (s.punchingFlag && !s.punchInput) {
+        s.punchingFlag = false;
+        s.arm.slerpDrive = p.noJointDrive;
+        s.hand.slerpDrive = p.noJointDrive;
+        Vec3 from = holder.attackPoint->position();
+        Vec3 d = headTracking && trackObject ? normalizedOrZero(trackObject->position() - from)
+                                             : p.rootPhysics->transform().forward();
+        holder.weaponPhysics->addForceAtPosition(d * s.punchRamp, from, ForceMode::Impulse);
+        punching = false;
+        s.punchRamp = 0;
+        playOne(*deps.sound, holder.attackSounds, holder.transform().position());
+        invoke(s.resetPunch, 0.2f);
+    }
+}
+
+void BK_Controller::ResetPunchLeft() {
+    resetPunch(side(false));
+}
+
+void BK_Controller::ResetPunchRight() {
+    resetPunch(side(true));
+}
+
+void BK_Controller::resetPunch(const Side& s) {
+    // Held again: the new wind-up owns the drives.
+    if (s.punchInput) return;
+    s.arm.slerpDrive = s.armRecord;
+    s.hand.slerpDrive = s.handRecord;
+}
+
+// ---------------------------------------------------------------- kick
+
+void BK_Controller::Kick() {
+    if (!enableKick) return;
+    kickLeg(side(false));
+    kickLeg(side(true));
+}
+
+void BK_Controller::kickLeg(const Side& s) {
+    BK_Dependencies& deps = *dependencies;
+    BK_Player& p = *deps.player;
+    BK_State& state = *deps.state;
+    RigidBody& root = *p.rootPhysics;
+    auto feetActive = [&p] {
+        return p.footLeftPhysics->object().activeInHierarchy() &&
+               p.footRightPhysics->object().activeInHierarchy();
+    };
+    // On the ground one leg kicks at a time; in the air both may.
+    if (s.kickInput && s.legAttached() && (!s.otherKicking || !state.Grounded())) {
+        kicking = true;
+        s.kickingFlag = true;
+        if (s.right) {
+            s.leg.slerpDrive = s.legRecord;
+            s.foot.slerpDrive = s.footRecord;
+        }
+        rampToward(s.kickRamp, 100 * kickForce, engine().time.fixedDeltaTime);
+        ease(s.leg, euler(120, 0, 0), 15);
+        ease(s.foot, euler(-90, 0, 0), 12);
+        bool support = s.right
+                           ? state.Grounded() && feetActive()
+                           : state.Grounded() && static_cast<bool>(p.legRightJoint->connectedBody);
+        if (support) root.addForce(kUp * supportForce * 100.0f, ForceMode::Force);
+    }
+    if (s.kickingFlag && !s.kickInput) {
+        s.kickingFlag = false;
+        s.leg.slerpDrive = p.noJointDrive;
+        s.foot.slerpDrive = p.noJointDrive;
+        RigidBody& shoe = s.shoe ? *s.shoe : s.footBody;
+        bool aimed = headTracking && trackObject && !state.Grounded();
+        Vec3 d = aimed ? normalizedOrZero(trackObject->position() - shoe.position())
+                       : root.transform().forward();
+        shoe.addForce(d * s.kickRamp, ForceMode::VelocityChange);
+        bool hop;
+        if (s.right)
+            hop = state.Grounded();
+        else if (aimed)
+            hop = state.Grounded() && feetActive();
+        else
+            hop = state.Grounded() && static_cast<bool>(p.legLeftJoint->connectedBody);
+        if (hop) root.addForce(kUp * s.kickRamp / 3.0f, ForceMode::Impulse);
+        kicking = false;
+        s.kickRamp = 0;
+        playOne(*deps.sound, deps.sound->attackSounds, s.footBody.position());
+        invoke(s.resetKick, 0.3f);
+    }
+}
+
+void BK_Controller::ResetKickLeft() {
+    resetKick(side(false));
+}
+
+void BK_Controller::ResetKickRight() {
+    resetKick(side(true));
+}
+
+void BK_Controller::resetKick(const Side& s) {
+    s.leg.slerpDrive = s.legRecord;
+    s.foot.slerpDrive = s.footRecord;
+    s.leg.targetRotation = s.legRest;
+    s.foot.targetRotation = s.footRest;
+}
+
+// ---------------------------------------------------------------- grab
+
+void BK_Controller::Grab() {
+    if (!enableGrab) return;
+    Side left = side(false), right = side(true);
+    holdHand(left);
+    holdHand(right);
+    // Held in both hands: the left hand's catch stays limp.
+    RigidBody* l = otherPlayerPartGrabLeft.get();
+    RigidBody* r = otherPlayerPartGrabRight.get();
+    if (l && r && carriesHub(*l) && carriesHub(*r))
+        l->transform().root().object().getComponent<BK_Dependencies>()->state->isBeingPickedUp =
+            true;
+}
+
+void BK_Controller::holdHand(const Side& s) {
+    BK_Dependencies& deps = *dependencies;
+    BK_Player& p = *deps.player;
+    BK_State& state = *deps.state;
+    BK_GrabDetector& detector = *s.detector;
+
+    if (state.Grounded() && s.reachingFlag && !s.weaponAssigned && detector.detectedObject &&
+        s.hand.connectedBody) {
+        if (detector.collisionDetected && !s.grabbingFlag) {
+            s.grabbingFlag = true;
+            auto& j = detector.object().addComponent<ConfigurableJoint>();
+            s.holdJoint() = &j;
+            j.connectedBody = detector.detectedObject;
+            j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+            j.slerpDrive = p.grabJointDrive;
+            // The hand's node is at the elbow; hold where the fist touched.
+            if (auto* fist = detector.object().getComponent<SphereCollider>())
+                j.anchor = fist->center;
+            RigidBody& caught = *detector.detectedObject;
+            Transform& top = caught.transform().root();
+            if (auto* other = top.object().getComponent<BK_Dependencies>()) {
+                s.heldPart = &caught;
+                s.heldBodies.clear();
+                std::vector<RigidBody*> bodies;
+                if (Transform* c = top.find("Player_Container"))
+                    c->object().getComponentsInChildren(bodies, true);
+                for (RigidBody* b : bodies) s.heldBodies.emplace_back(b);
+                other->state->isBeingPickedUp = true;
+                if (Transform* r = top.find("Player_Container/Root"))
+                    r->object().getComponent<ConfigurableJoint>()->slerpDrive = p.noJointDrive;
+            }
+        }
+        if (s.grabbingFlag && s.heldPart) {
+            s.heldPart->addForce(kUp * grabForce, ForceMode::VelocityChange);
+            for (const Handle<RigidBody>& h : s.heldBodies)
+                if (RigidBody* b = h.get(); b && b->object().getComponent<BK_ImpactDetect>())
+                    b->addForce(kUp * grabForce / 3.0f, ForceMode::VelocityChange);
+            p.footLeftPhysics->addForce(-kUp * 2.0f * grabForce, ForceMode::VelocityChange);
+            p.footRightPhysics->addForce(-kUp * 2.0f * grabForce, ForceMode::VelocityChange);
+        }
+    }
+
+    if (s.grabbingFlag &&
+        (!s.armInput || state.isKnockedOut || !state.isAlive || s.weaponAssigned)) {
+        s.grabbingFlag = false;
+        if (ConfigurableJoint* j = s.holdJoint().get()) {
+            detector.detectedObject.reset();
+            detector.collisionDetected = false;
+            engine().destroy(*j);
+            s.holdJoint().reset();
+        }
+    }
+
+    if (!s.grabbingFlag && (s.heldPart || !s.heldBodies.empty())) {
+        if (RigidBody* held = s.heldPart.get())
+            if (auto* other = held->transform().root().object().getComponent<BK_Dependencies>())
+                other->state->isBeingPickedUp = false;
+        s.heldPart.reset();
+        s.heldBodies.clear();
+    }
 }
 
 } // namespace bk

@@ -94,6 +94,14 @@ public:
     void Kneel();
     void SetupHeadTrack();
     void HeadTracking();
+    void Reach();
+    void Grab();
+    void Punch();
+    void Kick();
+    void ResetPunchLeft();
+    void ResetPunchRight();
+    void ResetKickLeft();
+    void ResetKickRight();
 
     void onStart() override;
     void onFrame() override;
@@ -101,12 +109,30 @@ public:
 
     // The facing chosen by the last turn step.
     const Quat& chosenFacing() const { return rotation; }
+    // Read-only views of the private strike and grab state, for tools and tests.
+    float punchRamp(bool right) const { return right ? punchRightRamp : punchLeftRamp; }
+    float kickRamp(bool right) const { return right ? kickRightRamp : kickLeftRamp; }
+    bool grabbing(bool right) const { return right ? grabbingRight : grabbingLeft; }
+    RigidBody* heldPart(bool right) const {
+        return (right ? otherPlayerPartGrabRight : otherPlayerPartGrabLeft).get();
+    }
 
 private:
     // Turns the root joint's target toward the facing of direction d.
     void turnToward(const Vec3& d);
     float distanceToTarget() const;
     void push(const Vec3& target);
+    // One side of Reach, Punch, Kick and Grab; the mirrored values come in the Side.
+    struct Side;
+    Side side(bool right);
+    void reachHand(const Side& s);
+    void punchHand(const Side& s);
+    void kickLeg(const Side& s);
+    void holdHand(const Side& s);
+    void resetPunch(const Side& s);
+    void resetKick(const Side& s);
+    // Eases the joint's target toward Euler (x, y, z) by clamp(rate × h, 0, 1).
+    void ease(ConfigurableJoint& joint, const Quat& q, float rate) const;
 
     Vec3 rotDir{0};
     Quat rotation{0, 0, 0, 0};

@@ -1,12 +1,19 @@
 #pragma once
 #include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 namespace bk {
 
-// The fighter's weapons. Only the flags the body and the inputs read are
-// here so far; picking up, swinging and shooting come with the weapons.
+class BK_WeaponHolder;
+
+// The fighter's weapons. Only the flags the body, the inputs and the strikes
+// read are here so far, and the hand holders a punch strikes with; picking up,
+// swinging and shooting come with the weapons.
 class BK_Weapons : public Component {
 public:
+    // The holders of the left and right hand: what a punch with that hand pushes.
+    Handle<BK_WeaponHolder> equipLeft;
+    Handle<BK_WeaponHolder> equipRight;
     // The hand holds a weapon.
     bool weaponAssignedLeft = false;
     bool weaponAssignedRight = false;

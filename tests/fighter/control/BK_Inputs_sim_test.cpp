@@ -61,8 +61,10 @@ TEST_F(Inputs, TheOpponentClosesInStandsOrBacksAwayFromItsGunsTarget) {
         float keyY;
         float alongForward; // moveDir · forward
     };
+    // Out of sight (past the head-tracking distance) it stands.
+    const float beyond = controller().headTrackDistance + 1;
     for (Case c : {Case{3.0f, false, 1, -1}, Case{3.0f, true, -1, 1}, Case{4.9f, true, -1, 1},
-                   Case{6.0f, false, 0, 0}}) {
+                   Case{beyond, false, 0, 0}}) {
         SCOPED_TRACE(c.distance);
         deps->weapons->weaponAssignedLeft = c.gun;
         deps->weapons->isGun = c.gun;

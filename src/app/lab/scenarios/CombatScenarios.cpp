@@ -1,0 +1,410 @@
+#include "app/lab/scenarios/CombatScenarios.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/lab/ScenarioRun.h"
+#include "content/FighterCatalog.h"
+#include "content/FighterTemplate.h"
+#include "fighter/body/BK_Camera.h"
+#include "fighter/body/BK_Dependencies.h"
+#include "fighter/body/BK_Player.h"
+#include "fighter/body/BK_State.h"
+#include "fighter/control/BK_Controller.h"
+#include "fighter/control/BK_Health.h"
+#include "fighter/control/BK_Inputs.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Atmosphere.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/SceneObject.h"
+
+namespace bk {
+
+namespace {
+
+// One charged blow: who struck, how fast the two parts met, what was struck.
+struct Hit {
+    int striker;
+    float speed;
+    std::string struck;
+};
+
+// Watches both fighters' parts. A contact whose processing cost the other
+// fighter hit points is a landed hit; its speed is that contact's. Each part's
+// impact detector runs just before the probe on the same object, so a drop in
+// the other fighter's hit points seen here was caused by this contact.
+struct HitLog {
+    BK_Dependencies* fighters[2] = {nullptr, nullptr};
+    float lastHp[2] = {0, 0};
+    std::vector<Hit> hits;
+    // Every foreign contact between the two, whatever it cost.
+    float fastestContact = 0;
+
+    int indexOf(const Transform& t) const {
+        for (int i = 0; i < 2; ++i)
+            if (fighters[i] && &t.root() == &fighters[i]->transform()) return i;
+        return -1;
+    }
+    void sync() {
+        for (int i = 0; i < 2; ++i) lastHp[i] = fighters[i]->health->playerHealth;
+    }
+};
+
+class HitProbe : public Component {
+public:
+    HitLog* log = nullptr;
+    void onContactBegin(const Collision& c) override {
+        SceneObject* other = c.object.get();
+        if (!other) return;
+        int me = log->indexOf(transform()), them = log->indexOf(other->transform());
+        if (me < 0 || them < 0 || me == them) return;
+        float s = glm::length(c.relativeVelocity);
+        log->fastestContact = std::max(log->fastestContact, s);
+        float hp = log->fighters[them]->health->playerHealth;
+        if (hp < log->lastHp[them]) log->hits.push_back({me, s, other->name});
+        log->sync();
+    }
+};
+
+void probe(HitLog& log, BK_Dependencies& f) {
+    BK_Player& p = *f.player;
+    for (RigidBody* b :
+         {p.rootPhysics.get(), p.bodyLowerPhysics.get(), p.bodyUpperPhysics.get(),
+          p.headPhysics.get(), p.armLeftPhysics.get(), p.armRightPhysics.get(),
+          p.handLeftPhysics.get(), p.handRightPhysics.get(), p.legLeftPhysics.get(),
+          p.legRightPhysics.get(), p.footLeftPhysics.get(), p.footRightPhysics.get()})
+        b->object().addComponent<HitProbe>().log = &log;
+}
+
+// Flat ground with its top at y = 0, a sun and a camera from the side.
+Camera& buildStage(Engine& engine) {
+    FighterTemplate::defineLayers();
+    SceneObject& floor = engine.createObject("Floor");
+    floor.layer = Layers::nameToLayer("Ground");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().size = {80, 1, 80};
+    floor.addComponent<MeshRenderer>(Mesh::box({80, 1, 80}),
+                                     Material::ofColor({0.6f, 0.64f, 0.58f}, 0.02f));
+    SceneObject& sun = engine.createObject("Sun");
+    sun.transform().setRotation(euler(50, -30, 0));
+    sun.addComponent<Light>().shadowDistance = 25;
+    engine.createObject("Atmosphere").addComponent<Atmosphere>();
+    SceneObject& cam = engine.createObject("Main Camera");
+    cam.tag = "MainCamera";
+    Camera& c = cam.addComponent<Camera>();
+    c.fieldOfView = 40;
+    return c;
+}
+
+// Looks at the pair's middle from `distance` away along `side`.
+void frame(Camera& cam, const Vec3& a, const Vec3& b, float distance, const Vec3& side = kForward) {
+    Vec3 mid = 0.5f * (a + b);
+    mid.y = 1.1f;
+    cam.transform().setPosition(mid + Vec3(0, 0.4f, 0) + side * distance);
+    cam.lookAt(mid);
+}
+
+enum class Steer { Hands, Opponent };
+
+// A fighter of the shipped looks. Fighters are made facing +z (their root
+// joint holds the pose they are made in) and turn to their target themselves.
+BK_Dependencies& spawn(Engine& engine, std::size_t look, const Vec3& at, const char* name,
+                       Steer steer) {
+    const FighterCatalog& c = FighterCatalog::assets();
+    auto role =
+        steer == Steer::Opponent ? FighterTemplate::Role::Opponent : FighterTemplate::Role::Player;
+    SceneObject& top = engine.instantiate(
+        FighterTemplate::make(c.rig, c.fighters[look % c.fighters.size()], role), at, kIdentity);
+    top.name = name;
+    auto& d = *top.getComponent<BK_Dependencies>();
+    d.playerCamera->setEnabled(false);
+    if (steer == Steer::Opponent)
+        d.inputs->simpleAI = true;
+    else
+        // The scenario writes the inputs by hand.
+        d.inputs->setEnabled(false);
+    return d;
+}
+
+void introduce(BK_Dependencies& a, BK_Dependencies& b) {
+    a.controller->headTrackContainer.push_back(&b.player->headPhysics->transform());
+    b.controller->headTrackContainer.push_back(&a.player->headPhysics->transform());
+}
+
+double number(const ScenarioRun& run, const char* flag, double fallback, double lo, double hi) {
+    auto it = run.options().extra.find(flag);
+    if (it == run.options().extra.end()) return fallback;
+    const std::string& v = it->second;
+    std::size_t used = 0;
+    double x = 0;
+    try {
+        x = std::stod(v, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != v.size() || !(x >= lo && x <= hi))
+        throw std::invalid_argument("--" + std::string(flag) + " needs a number from " +
+                                    std::to_string(lo) + " to " + std::to_string(hi) + ", got '" +
+                                    v + "'");
+    return x;
+}
+
+bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The lowest point of any part's body origin and whether every part is finite.
+struct Soundness {
+    float lowest = 1e9f;
+    std::string lowestPart;
+    bool nonfinite = false;
+    void watch(const BK_Dependencies& f) {
+        const BK_Player& p = *f.player;
+        for (const RigidBody* b :
+             {p.rootPhysics.get(), p.bodyLowerPhysics.get(), p.bodyUpperPhysics.get(),
+              p.headPhysics.get(), p.handLeftPhysics.get(), p.handRightPhysics.get(),
+              p.footLeftPhysics.get(), p.footRightPhysics.get()}) {
+            Vec3 x = b->worldCenterOfMass();
+            if (!finite(x) || !finite(b->velocity())) nonfinite = true;
+            if (x.y < lowest) {
+                lowest = x.y;
+                lowestPart = b->object().name;
+            }
+        }
+    }
+};
+
+const char* reactionOf(const BK_Dependencies& struck, bool reacted) {
+    if (struck.state->isKnockedOut) return "knockout";
+    return reacted ? "hit" : "none";
+}
+
+// Striker a faces struck b 1.2 m away; a holds the strike input for --hold s
+// (full wind-up: 0.8 s, the longest the automatic strikes hold), releases it
+// and both stand for the rest of the run.
+void runStrike(ScenarioRun& run, bool kick) {
+    Engine& engine = run.engine();
+    Camera& cam = buildStage(engine);
+    const float gap = static_cast<float>(number(run, "gap", 1.2, 0.5, 3));
+    const double hold = number(run, "hold", 0.8, 0.02, 3);
+    BK_Dependencies& a = spawn(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
+    BK_Dependencies& b = spawn(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
+    introduce(a, b);
+    HitLog log;
+    log.fighters[0] = &a;
+    log.fighters[1] = &b;
+    probe(log, a);
+    probe(log, b);
+    frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 3.2f);
+
+    run.advance(1.0);
+    log.sync();
+    const float hpBefore = b.health->playerHealth;
+    bool& input = kick ? a.inputs->keyKickLeft_Input : a.inputs->keyPunchLeft_Input;
+    RigidBody& limb = kick ? *a.player->footLeftPhysics : *a.player->handLeftPhysics;
+    input = true;
+    float ramp = 0;
+    run.advance(hold, [&] {
+        ramp = kick ? a.controller->kickRamp(false) : a.controller->punchRamp(false);
+    });
+    input = false;
+    float fastestLimb = 0;
+    bool reacted = false, knocked = false;
+    Soundness sound;
+    const Vec3 impactBefore = b.state->impactDir;
+    const bool trace = run.options().extra.count("trace") > 0;
+    int traced = 0;
+    run.advance(run.seconds() - 1.0 - hold, [&] {
+        if (trace && traced++ < 12) {
+            Vec3 v = limb.velocity(), x = limb.worldCenterOfMass();
+            Vec3 h = b.player->headPhysics->worldCenterOfMass();
+            std::fprintf(stderr,
+                         "step %d v=(%.1f %.1f %.1f)|%.1f x=(%.2f %.2f %.2f) head=(%.2f %.2f %.2f) "
+                         "hits=%zu\n",
+                         traced, v.x, v.y, v.z, glm::length(v), x.x, x.y, x.z, h.x, h.y, h.z,
+                         log.hits.size());
+        }
+        fastestLimb = std::max(fastestLimb, glm::length(limb.velocity()));
+        knocked = knocked || b.state->isKnockedOut;
+        reacted = reacted || b.state->impactDir != impactBefore;
+        sound.watch(a);
+        sound.watch(b);
+    });
+
+    LabReport& r = run.report();
+    const Hit* hit = nullptr;
+    for (const Hit& h : log.hits)
+        if (h.striker == 0) {
+            hit = &h;
+            break;
+        }
+    r.value("ramp", ramp, 1);
+    r.value("fastest_limb_mps", fastestLimb, 1);
+    r.value("fastest_contact_mps", log.fastestContact, 1);
+    r.value("contact_speed", hit ? hit->speed : 0, 1);
+    r.text("struck_part", hit ? hit->struck : "none");
+    r.value("damage", hpBefore - b.health->playerHealth, 1);
+    r.text("reaction", knocked ? "knockout" : reactionOf(b, reacted));
+    r.flag("striker_lost_hp", a.health->playerHealth < 100);
+    r.flag("nonfinite", sound.nonfinite);
+    r.value("lowest_part_m", sound.lowest, 3);
+    r.check(!sound.nonfinite, "a body went non-finite");
+    r.check(hit != nullptr, kick ? "the kick did not land" : "the punch did not land");
+}
+
+} // namespace
+
+void runPunchScenario(ScenarioRun& run) {
+    runStrike(run, false);
+}
+
+void runKickScenario(ScenarioRun& run) {
+    runStrike(run, true);
+}
+
+void runDuelScenario(ScenarioRun& run) {
+    Engine& engine = run.engine();
+    Camera& cam = buildStage(engine);
+    BK_Dependencies& a = spawn(engine, 0, {-2, 0, 0}, "Fighter A", Steer::Opponent);
+    BK_Dependencies& b = spawn(engine, 1, {2, 0, 0}, "Fighter B", Steer::Opponent);
+    introduce(a, b);
+    HitLog log;
+    log.fighters[0] = &a;
+    log.fighters[1] = &b;
+    probe(log, a);
+    probe(log, b);
+    log.sync();
+    Soundness sound;
+    long knockouts = 0;
+    bool wasOut[2] = {false, false};
+    BK_Dependencies* both[2] = {&a, &b};
+    long strikes[2] = {0, 0};
+    bool striking[2] = {false, false};
+    float closest = 1e9f;
+    run.advance(run.seconds(), [&] {
+        closest = std::min(closest, glm::length(a.player->rootPhysics->position() -
+                                                b.player->rootPhysics->position()));
+        for (int i = 0; i < 2; ++i) {
+            const BK_Inputs& in = *both[i]->inputs;
+            bool any = in.keyPunchLeft_Input || in.keyPunchRight_Input || in.keyKickLeft_Input ||
+                       in.keyKickRight_Input;
+            if (any && !striking[i]) ++strikes[i];
+            striking[i] = any;
+            const BK_State& s = *both[i]->state;
+            if (s.isKnockedOut && !wasOut[i] && s.isAlive) ++knockouts;
+            wasOut[i] = s.isKnockedOut;
+            sound.watch(*both[i]);
+        }
+        log.sync();
+        frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 5);
+    });
+
+    std::vector<float> speeds;
+    long hits[2] = {0, 0};
+    for (const Hit& h : log.hits) {
+        ++hits[h.striker];
+        speeds.push_back(h.speed);
+    }
+    std::sort(speeds.begin(), speeds.end());
+    auto median = [&] {
+        if (speeds.empty()) return 0.0f;
+        std::size_t n = speeds.size();
+        return n % 2 ? speeds[n / 2] : 0.5f * (speeds[n / 2 - 1] + speeds[n / 2]);
+    };
+    long over150 = std::count_if(speeds.begin(), speeds.end(), [](float s) { return s >= 150; });
+    long over350 = std::count_if(speeds.begin(), speeds.end(), [](float s) { return s >= 350; });
+
+    LabReport& r = run.report();
+    r.count("strikes_a", strikes[0]);
+    r.count("strikes_b", strikes[1]);
+    r.value("closest_gap_m", closest, 2);
+    r.value("fastest_contact_mps", log.fastestContact, 1);
+    r.count("hits_a", hits[0]);
+    r.count("hits_b", hits[1]);
+    r.value("contact_speed_min", speeds.empty() ? 0 : speeds.front(), 1);
+    r.value("contact_speed_median", median(), 1);
+    r.value("contact_speed_max", speeds.empty() ? 0 : speeds.back(), 1);
+    r.count("hits_over_150", over150);
+    r.count("hits_over_350", over350);
+    r.count("knockouts", knockouts);
+    r.value("hp_a", a.health->playerHealth, 1);
+    r.value("hp_b", b.health->playerHealth, 1);
+    r.text("dead", !a.state->isAlive && !b.state->isAlive ? "both"
+                   : !a.state->isAlive                    ? "a"
+                   : !b.state->isAlive                    ? "b"
+                                                          : "none");
+    // A fist can sink into the floor for a moment; what matters is where the
+    // fighters are left.
+    Soundness end;
+    end.watch(a);
+    end.watch(b);
+    r.value("lowest_part_m", sound.lowest, 3);
+    r.text("lowest_part", sound.lowestPart);
+    r.value("end_lowest_part_m", end.lowest, 3);
+    r.flag("nonfinite", sound.nonfinite);
+    r.check(!sound.nonfinite, "a body went non-finite");
+    r.check(end.lowest > -0.05f, "a fighter ended up inside the ground");
+    r.check(hits[0] > 0 && hits[1] > 0, "a fighter landed no hit");
+}
+
+void runGrabScenario(ScenarioRun& run) {
+    Engine& engine = run.engine();
+    Camera& cam = buildStage(engine);
+    const float gap = static_cast<float>(number(run, "gap", 0.55, 0.3, 3));
+    const double hold = number(run, "hold", 3, 0.1, 30);
+    // Both face +z as made: the grabber comes at the other from behind.
+    BK_Dependencies& a = spawn(engine, 0, {0, 0, 0}, "Grabber", Steer::Hands);
+    BK_Dependencies& b = spawn(engine, 1, {0, 0, gap}, "Held", Steer::Hands);
+    introduce(a, b);
+    frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 3.2f, kRight);
+    run.advance(1.0);
+    const float standing = b.player->rootPhysics->position().y;
+    a.inputs->mouseLeft_input = a.inputs->mouseRight_input = true;
+    double held = 0, firstHold = -1, t = 0;
+    float lift = 0;
+    bool pickedUp = false;
+    const double dt = engine.time.fixedDeltaTime;
+    Soundness sound;
+    run.advance(hold, [&] {
+        t += dt;
+        bool holding = a.controller->grabbing(false) || a.controller->grabbing(true);
+        if (holding) {
+            held += dt;
+            if (firstHold < 0) firstHold = t;
+        }
+        pickedUp = pickedUp || b.state->isBeingPickedUp;
+        lift = std::max(lift, b.player->rootPhysics->position().y - standing);
+        sound.watch(a);
+        sound.watch(b);
+    });
+    a.inputs->mouseLeft_input = a.inputs->mouseRight_input = false;
+    bool released = false;
+    run.advance(std::max(0.0, run.seconds() - 1.0 - hold), [&] {
+        released = released || (!a.controller->grabbing(false) && !a.controller->grabbing(true) &&
+                                !b.state->isBeingPickedUp);
+        sound.watch(a);
+        sound.watch(b);
+    });
+    LabReport& r = run.report();
+    r.value("seconds_to_hold", firstHold, 2);
+    r.value("seconds_held", held, 2);
+    r.value("lift_m", lift, 3);
+    r.flag("held_went_limp", pickedUp);
+    r.flag("released", released);
+    r.flag("held_balanced_at_end", b.state->balanced);
+    r.flag("nonfinite", sound.nonfinite);
+    r.check(!sound.nonfinite, "a body went non-finite");
+    r.check(held > 0, "the reaching hands never took hold");
+    r.check(released, "letting go of the arm inputs did not release the hold");
+}
+
+} // namespace bk
