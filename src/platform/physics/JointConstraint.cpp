@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/physics/BulletMath.h"
 
@@ -30,19 +31,35 @@ btVector3 rotationVector(btQuaternion q) {
 
 JointConstraint::JointConstraint(btRigidBody& a, btRigidBody& b, const btTransform& fa,
                                  const btTransform& fb)
-    : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), frameA(fa), frameB(fb) {}
+    : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), frameA(fa), frameB(fb) {
+    setUserConstraintType(kUserType);
+}
 
 btScalar JointConstraint::rowVelocity(bool linear, const btVector3& n) const {
     if (!linear) return n.dot(m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity());
     return n.dot(m_rbA.getVelocityInLocalPoint(rA_) - m_rbB.getVelocityInLocalPoint(rB_));
 }
 
-void JointConstraint::limit(bool linear, const btVector3& n, btScalar error, btScalar bounce) {
+void JointConstraint::beginStep(btScalar dt) {
+    timeStep = dt;
+    if (!solved_) std::fill(std::begin(kept_), std::end(kept_), btScalar(0));
+    solved_ = false;
+}
+
+void JointConstraint::keepImpulses(const btSolverConstraint* rows, int count) {
+    std::fill(std::begin(kept_), std::end(kept_), btScalar(0));
+    for (int j = 0; j < std::min(count, count_); ++j)
+        kept_[rows_[j].slot] = rows[j].m_appliedImpulse;
+    solved_ = true;
+}
+
+void JointConstraint::limit(Slot slot, bool linear, const btVector3& n, btScalar error,
+                            btScalar bounce) {
     // Speculative: a limit reached within the step stops the motion at it,
     // rather than being overrun and then pushed back out (which leaves the
     // body drifting away from the limit it should rest against).
     if (error > 0 || error + rowVelocity(linear, n) * timeStep > 0)
-        rows_[count_++] = {Kind::UpperBound, linear, n, error, bounce};
+        rows_[count_++] = {Kind::UpperBound, slot, linear, n, error, bounce};
 }
 
 void JointConstraint::plan() {
@@ -66,7 +83,7 @@ void JointConstraint::plan() {
         bool lock = r.linear[i] == JointMotion::Locked ||
                     (r.linear[i] == JointMotion::Limited && r.linearLimit < kLockDistance);
         if (lock) {
-            rows_[count_++] = {Kind::Hard, true, b[i], d.dot(b[i]), 0};
+            rows_[count_++] = {Kind::Hard, Slot(kLinearLock0 + i), true, b[i], d.dot(b[i]), 0};
         } else if (r.linear[i] == JointMotion::Limited) {
             limited += b[i] * d.dot(b[i]);
             anyLimited = true;
@@ -74,7 +91,8 @@ void JointConstraint::plan() {
     }
     if (anyLimited) {
         btScalar len = limited.length();
-        if (len > kTiny) limit(true, limited / len, len - r.linearLimit, r.linearBounce);
+        if (len > kTiny)
+            limit(kLinearLimit, true, limited / len, len - r.linearLimit, r.linearBounce);
     }
 
     // Angular: this body's joint frame relative to the connected one, split
@@ -103,16 +121,17 @@ void JointConstraint::plan() {
     twistAxis = twistAxis.length2() > kTiny ? twistAxis.normalized() : b[0];
     switch (r.angular[0]) {
     case JointMotion::Locked:
-        rows_[count_++] = {Kind::Hard, false, twistAxis, twist, 0};
+        rows_[count_++] = {Kind::Hard, kTwistLock, false, twistAxis, twist, 0};
         break;
     case JointMotion::Limited:
         if (r.twistHigh - r.twistLow < kLockAngle)
-            rows_[count_++] = {Kind::Hard, false, twistAxis,
-                               twist - 0.5f * (r.twistLow + r.twistHigh), 0};
+            rows_[count_++] = {
+                Kind::Hard, kTwistLock, false, twistAxis, twist - 0.5f * (r.twistLow + r.twistHigh),
+                0};
         else if (twist > 0.5f * (r.twistLow + r.twistHigh))
-            limit(false, twistAxis, twist - r.twistHigh, r.twistBounce);
+            limit(kTwistHigh, false, twistAxis, twist - r.twistHigh, r.twistBounce);
         else
-            limit(false, -twistAxis, r.twistLow - twist, r.twistBounce);
+            limit(kTwistLow, false, -twistAxis, r.twistLow - twist, r.twistBounce);
         break;
     case JointMotion::Free:
         break;
@@ -124,21 +143,21 @@ void JointConstraint::plan() {
                  (r.angular[2] == JointMotion::Limited && r.swingZ < kLockAngle);
     bool limY = !lockY && r.angular[1] == JointMotion::Limited;
     bool limZ = !lockZ && r.angular[2] == JointMotion::Limited;
-    if (lockY) rows_[count_++] = {Kind::Hard, false, b[1], swingYAngle, 0};
-    if (lockZ) rows_[count_++] = {Kind::Hard, false, b[2], swingZAngle, 0};
+    if (lockY) rows_[count_++] = {Kind::Hard, kSwingYLock, false, b[1], swingYAngle, 0};
+    if (lockZ) rows_[count_++] = {Kind::Hard, kSwingZLock, false, b[2], swingZAngle, 0};
     if (lockY && limZ) {
-        limit(false, swingZAngle >= 0 ? b[2] : -b[2], std::abs(swingZAngle) - r.swingZ,
-              r.swingBounce);
+        limit(swingZAngle >= 0 ? kSwingHigh : kSwingLow, false, swingZAngle >= 0 ? b[2] : -b[2],
+              std::abs(swingZAngle) - r.swingZ, r.swingBounce);
     } else if (lockZ && limY) {
-        limit(false, swingYAngle >= 0 ? b[1] : -b[1], std::abs(swingYAngle) - r.swingY,
-              r.swingBounce);
+        limit(swingYAngle >= 0 ? kSwingHigh : kSwingLow, false, swingYAngle >= 0 ? b[1] : -b[1],
+              std::abs(swingYAngle) - r.swingY, r.swingBounce);
     } else if (!lockY && !lockZ && (limY || limZ) && swing > kTiny) {
         // Elliptic cone: the allowed swing in the direction (uy, uz).
         btScalar ey = limY ? uy / r.swingY : 0;
         btScalar ez = limZ ? uz / r.swingZ : 0;
         btScalar k = std::sqrt(ey * ey + ez * ez);
         if (k > kTiny)
-            limit(false, (b[1] * uy + b[2] * uz).normalized(), swing - 1 / k, r.swingBounce);
+            limit(kCone, false, (b[1] * uy + b[2] * uz).normalized(), swing - 1 / k, r.swingBounce);
     }
 
     // The drive works on every axis that is not locked.
@@ -147,7 +166,7 @@ void JointConstraint::plan() {
         btVector3 togo = rotationVector(target * qa.inverse());
         for (int i = 0; i < 3; ++i)
             if (r.angular[i] != JointMotion::Locked)
-                rows_[count_++] = {Kind::Drive, false, b[i], togo.dot(b[i]), 0};
+                rows_[count_++] = {Kind::Drive, Slot(kDrive0 + i), false, b[i], togo.dot(b[i]), 0};
     }
 }
 

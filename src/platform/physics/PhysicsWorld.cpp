@@ -759,7 +759,7 @@ void PhysicsWorld::Impl::syncJoints(float dt) {
         // Frames are kept per object; the solver wants them per centre of mass.
         jn.constraint->frameA = na.principalInv * jn.frameA;
         jn.constraint->frameB = b ? PhysicsAccess::of(*b).principalInv * jn.frameB : jn.frameB;
-        jn.constraint->timeStep = dt;
+        jn.constraint->beginStep(dt);
         JointRows& rows = jn.constraint->rows;
         j->describe(rows);
         rows.erp = j->enablePreprocessing ? kJointErp : kGentleJointErp;
@@ -1066,6 +1066,10 @@ int PhysicsWorld::solverIterations() const {
 void PhysicsWorld::setSolverIterations(int n) {
     impl_->world.getSolverInfo().m_numIterations = std::max(1, n);
 }
+
+bool PhysicsWorld::exactJointTrees() const { return impl_->solver.exactTrees; }
+
+void PhysicsWorld::setExactJointTrees(bool on) { impl_->solver.exactTrees = on; }
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
     a = clampLayer(a);

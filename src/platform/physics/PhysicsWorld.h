@@ -52,6 +52,11 @@ public:
     void setGravity(const Vec3& g);
     int solverIterations() const;
     void setSolverIterations(int n);
+    // Solves the held rows of each tree of joints exactly every iteration, so
+    // a drive in a chain is as stiff as its spring (off by default: the
+    // fighters' numbers are tuned for the row-by-row sweeps alone).
+    bool exactJointTrees() const;
+    void setExactJointTrees(bool on);
 
     // Whether layers a and b collide (all pairs do until told otherwise).
     void setLayerCollision(int a, int b, bool collide);

@@ -7,6 +7,7 @@
 
 #include "platform/physics/Collision.h"
 #include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/JointSolver.h"
 #include "platform/physics/PhysicsNative.h"
 
 namespace bk {
@@ -51,7 +52,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    JointSolver solver;
     LayerFilter filter;
     DynamicsWorld world;
     btVector3 gravity{0, -9.81f, 0};

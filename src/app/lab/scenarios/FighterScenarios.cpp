@@ -362,7 +362,6 @@ void runPosesScenario(ScenarioRun& run) {
     BK_Player& p = f.player();
     BK_Controller& c = f.controller();
     BK_Inputs& in = f.inputs();
-    BK_Procedural& proc = f.procedural();
     run.advance(1.0);
     const Vec3 fwd = p.rootPhysics->rotation() * kForward;
 
@@ -423,23 +422,9 @@ void runPosesScenario(ScenarioRun& run) {
     in.keyKneel_Input = false;
     run.advance(1.5);
 
-    // Reach with both arms.
-    c.reaching = c.reachingLeft = c.reachingRight = true;
-    p.bodyLowerJoint->slerpDrive = p.bodyPoseJointDrive;
-    p.bodyUpperJoint->slerpDrive = p.bodyPoseJointDrive;
-    for (ConfigurableJoint* j : {p.armLeftJoint.get(), p.armRightJoint.get(), p.handLeftJoint.get(),
-                                 p.handRightJoint.get()})
-        j->slerpDrive = p.armsPoseJointDrive;
-    proc.targetRotationLeft = glm::inverse(euler(-90, 280, 0));
-    proc.targetRotationRight = glm::inverse(euler(-90, 80, 0));
-    run.advance(1.2, [&] {
-        toward(engine, *p.armLeftJoint, proc.targetRotationLeft, 10);
-        toward(engine, *p.armRightJoint, proc.targetRotationRight, 10);
-        toward(engine, *p.handLeftJoint, euler(15, 0, 0), 10);
-        toward(engine, *p.handRightJoint, euler(15, 0, 0), 10);
-        toward(engine, *p.bodyLowerJoint, proc.bendTargetRotation, 8);
-        toward(engine, *p.bodyUpperJoint, proc.bendTargetRotation, 8);
-    });
+    // Reach with both arms, as the controller does while both arm inputs are held.
+    in.mouseLeft_input = in.mouseRight_input = true;
+    run.advance(1.2);
     auto forwardness = [&](RigidBody& arm, RigidBody& hand) {
         return glm::dot(glm::normalize(hand.position() - arm.position()), fwd);
     };
@@ -447,13 +432,7 @@ void runPosesScenario(ScenarioRun& run) {
     float reachR = forwardness(*p.armRightPhysics, *p.handRightPhysics);
     report.value("reach_left_arm_forward", reachL, 3);
     report.value("reach_right_arm_forward", reachR, 3);
-    c.reaching = c.reachingLeft = c.reachingRight = false;
-    p.bodyLowerJoint->slerpDrive = p.bodyLowerJointDrive;
-    p.bodyUpperJoint->slerpDrive = p.bodyUpperJointDrive;
-    p.armLeftJoint->slerpDrive = p.armLeftJointDrive;
-    p.armRightJoint->slerpDrive = p.armRightJointDrive;
-    p.handLeftJoint->slerpDrive = p.handLeftJointDrive;
-    p.handRightJoint->slerpDrive = p.handRightJointDrive;
+    in.mouseLeft_input = in.mouseRight_input = false;
     run.advance(1.5);
     report.flag("upright_at_end", f.upright());
     report.check(runLean > 30, "running does not lean the trunk forward");

@@ -1,0 +1,49 @@
+#pragma once
+// Bullet's sequential impulse solver, with our joints solved exactly where
+// they form trees and warm-started elsewhere. Platform sources only.
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
+#include "platform/physics/JointTree.h"
+
+namespace bk {
+
+// Bullet's solver sweeps the rows one at a time, each against its
+// neighbours' last answers, and starts every joint row from zero each step
+// (only contacts carry their impulses over). Along a chain of stiff joints
+// that passes a load on only slowly: at 20 iterations a drive next to a
+// light body or in the middle of a chain held a steady torque at many times
+// the deflection its spring gives. So our joints get two things here:
+// - their rows that hold without reaching a bound (locks, drives, limits
+//   bearing a load) are taken out of the sweeps and solved exactly, tree by
+//   tree, at the start of every iteration (JointTree);
+// - the rest (limits just reached, saturated drives, joints that close a
+//   loop) start from the impulse they ended the last step with, so that the
+//   sweeps only have the change to find and a steady load is held exactly.
+class JointSolver : public btSequentialImpulseConstraintSolver {
+public:
+    // Off: Bullet's own row-by-row sweeps, as the fighters are tuned for today.
+    bool exactTrees = false;
+
+protected:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info,
+                                          btIDebugDraw* debugDrawer) override;
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& info) override;
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds,
+                                  btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info,
+                                  btIDebugDraw* debugDrawer) override;
+
+private:
+    // Calls f(constraint, first row, row count) for each of our joints in the
+    // rows being solved.
+    template <class F> void forEachJoint(F&& f);
+
+    JointTree tree_;
+};
+
+} // namespace bk

@@ -1,0 +1,441 @@
+#include "platform/physics/JointTree.h"
+
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/JointConstraint.h"
+
+namespace bk {
+
+namespace {
+
+// Bounds at or beyond this are no bounds (Bullet clamps an infinite bound to
+// the largest float).
+constexpr btScalar kUnbounded = 1e30f;
+
+template <class B> void clear(B& m) {
+    for (auto& col : m.c)
+        for (btScalar& v : col) v = 0;
+}
+
+// y += s · M x, for a column-major M; written so that each column is two
+// vector multiply-adds.
+template <class B>
+[[gnu::always_inline]] inline void addProduct(btScalar* __restrict out, const B& m,
+                                              const btScalar* __restrict x, btScalar s) {
+    btScalar* y = static_cast<btScalar*>(__builtin_assume_aligned(out, 32));
+    btScalar acc[8];
+    for (int r = 0; r < 8; ++r) acc[r] = y[r];
+    for (int k = 0; k < 6; ++k) {
+        const btScalar xk = s * x[k];
+        const btScalar* col = static_cast<const btScalar*>(__builtin_assume_aligned(m.c[k], 32));
+        for (int r = 0; r < 8; ++r) acc[r] += col[r] * xk;
+    }
+    for (int r = 0; r < 8; ++r) y[r] = acc[r];
+}
+
+// out = a b.
+template <class B> void product(B& out, const B& a, const B& b) {
+    for (int j = 0; j < 6; ++j) {
+        for (int r = 0; r < 8; ++r) out.c[j][r] = 0;
+        addProduct(out.c[j], a, b.c[j], 1);
+    }
+}
+
+// out = a bᵀ.
+template <class B> void productTransposed(B& out, const B& a, const B& b) {
+    for (int j = 0; j < 6; ++j) {
+        btScalar bj[8];
+        for (int k = 0; k < 6; ++k) bj[k] = b.c[k][j];
+        for (int r = 0; r < 8; ++r) out.c[j][r] = 0;
+        addProduct(out.c[j], a, bj, 1);
+    }
+}
+
+// Inverts in place the symmetric block a, given that sign·a is positive
+// definite (a body: sign 1; a joint: sign −1).
+template <class B> bool invertDefinite(B& a, btScalar sign) {
+    btScalar l[6][6] = {};  // Cholesky factor of sign·a, lower
+    btScalar li[6][6] = {}; // L⁻¹, lower; its diagonal first
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j <= i; ++j) {
+            btScalar sum = sign * a.c[j][i];
+            for (int k = 0; k < j; ++k) sum -= l[i][k] * l[j][k];
+            if (i != j) {
+                l[i][j] = sum * li[j][j];
+            } else if (sum > 0 && std::isfinite(sum)) {
+                l[i][i] = std::sqrt(sum);
+                li[i][i] = 1 / l[i][i];
+            } else {
+                return false;
+            }
+        }
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < i; ++j) {
+            btScalar sum = 0;
+            for (int k = j; k < i; ++k) sum -= l[i][k] * li[k][j];
+            li[i][j] = sum * li[i][i];
+        }
+    }
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j <= i; ++j) {
+            btScalar sum = 0;
+            for (int k = i; k < 6; ++k) sum += li[k][i] * li[k][j];
+            a.c[i][j] = a.c[j][i] = sign * sum;
+        }
+    return true;
+}
+
+} // namespace
+
+int JointTree::find(int body) {
+    while (unionOf_[body] != body) {
+        unionOf_[body] = unionOf_[unionOf_[body]];
+        body = unionOf_[body];
+    }
+    return body;
+}
+
+void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies) {
+    joints_.clear();
+    rowPlace_.clear();
+    nodes_.clear();
+    order_.clear();
+    trees_.clear();
+    const int bodyCount = bodies.size();
+    bodyNode_.assign(static_cast<std::size_t>(bodyCount), -1);
+    unionOf_.resize(static_cast<std::size_t>(bodyCount));
+    for (int i = 0; i < bodyCount; ++i) unionOf_[i] = i;
+    grounded_.assign(static_cast<std::size_t>(bodyCount), 0);
+    auto moves = [&](int id) {
+        const btRigidBody* rb = bodies[id].m_originalBody;
+        return rb && rb->getInvMass() > 0;
+    };
+
+    // Our joints with unbounded rows. A joint that would close a loop, or
+    // ground a tree a second time, is left to the solver's sweeps.
+    const int n = rows.size();
+    int bodyNodes = 0;
+    for (int at = 0; at < n;) {
+        void* owner = rows[at].m_originalContactPoint;
+        int end = at + 1;
+        while (end < n && rows[end].m_originalContactPoint == owner) ++end;
+        const int first = at;
+        at = end;
+        auto* constraint = static_cast<btTypedConstraint*>(owner);
+        if (constraint->getUserConstraintType() != JointConstraint::kUserType) continue;
+        const auto& joint = *static_cast<const JointConstraint*>(constraint);
+        // A row with bounds (a limit, a force-limited drive) joins while it
+        // holds strictly inside them: it ended the last step there. If it
+        // reaches a bound here it goes back to the sweeps (solve()); one
+        // that has just begun to hold joins the step after.
+        int taken[kMaxRows], count = 0;
+        for (int r = first; r < end && count < kMaxRows; ++r) {
+            const btSolverConstraint& row = rows[r];
+            if (!(row.m_jacDiagABInv > 0)) continue;
+            if (row.m_lowerLimit > -kUnbounded || row.m_upperLimit < kUnbounded) {
+                btScalar kept = joint.keptImpulse(r - first);
+                if (kept == 0 || !(row.m_lowerLimit < kept && kept < row.m_upperLimit)) continue;
+            }
+            taken[count++] = r;
+        }
+        if (count == 0) continue;
+        int a = rows[first].m_solverBodyIdA, b = rows[first].m_solverBodyIdB;
+        if (a == b) continue;
+        a = moves(a) ? a : -1;
+        b = moves(b) ? b : -1;
+        if (a < 0 && b < 0) continue;
+        if (a >= 0 && b >= 0) {
+            int ra = find(a), rb = find(b);
+            if (ra == rb || (grounded_[ra] && grounded_[rb])) continue;
+            unionOf_[ra] = rb;
+            grounded_[rb] = grounded_[rb] || grounded_[ra];
+        } else {
+            int r = find(a >= 0 ? a : b);
+            if (grounded_[r]) continue;
+            grounded_[r] = 1;
+        }
+        joints_.emplace_back();
+        Joint& j = joints_.back();
+        j.firstRow = -1;
+        j.rowCount = count;
+        j.bodyA = a;
+        j.bodyB = b;
+        clear(j.ja);
+        clear(j.jb);
+        for (int r = 0; r < 8; ++r) j.rhs[r] = j.gamma[r] = j.impulse[r] = 0;
+        for (int r = 0; r < kMaxRows; ++r) j.active[r] = r < count;
+        j.bounded = false;
+        for (int r = 0; r < count; ++r) {
+            const btSolverConstraint& row = rows[taken[r]];
+            j.low[r] = row.m_lowerLimit;
+            j.high[r] = row.m_upperLimit;
+            j.bounded = j.bounded || j.low[r] > -kUnbounded || j.high[r] < kUnbounded;
+            j.sweeps[r] = row.m_overrideNumSolverIterations;
+            for (int k = 0; k < 3; ++k) {
+                if (a >= 0) {
+                    j.ja.c[k][r] = row.m_contactNormal1[k];
+                    j.ja.c[3 + k][r] = row.m_relpos1CrossNormal[k];
+                }
+                if (b >= 0) {
+                    j.jb.c[k][r] = row.m_contactNormal2[k];
+                    j.jb.c[3 + k][r] = row.m_relpos2CrossNormal[k];
+                }
+            }
+            // Bullet keeps the row's aim and compliance relative to its
+            // diagonal; the tree wants them in velocity.
+            j.rhs[r] = row.m_rhs / row.m_jacDiagABInv;
+            j.gamma[r] = row.m_cfm / row.m_jacDiagABInv;
+            j.impulse[r] = row.m_appliedImpulse;
+        }
+        j.firstRow = static_cast<int>(rowPlace_.size());
+        for (int r = 0; r < count; ++r) rowPlace_.push_back(taken[r]);
+        for (int body : {a, b})
+            if (body >= 0 && bodyNode_[body] < 0) bodyNode_[body] = -2 - bodyNodes++;
+    }
+    if (joints_.empty()) return;
+    const int jointCount = static_cast<int>(joints_.size());
+
+    // Nodes: the joints, then the bodies they move.
+    const int nodeCount = jointCount + bodyNodes;
+    nodes_.resize(static_cast<std::size_t>(nodeCount));
+    for (int i = 0; i < nodeCount; ++i) nodes_[i].leaf = i >= jointCount;
+    for (int i = 0; i < jointCount; ++i) {
+        nodes_[i].joint = i;
+        nodes_[i].body = -1;
+    }
+    for (int b = 0; b < bodyCount; ++b)
+        if (bodyNode_[b] <= -2) {
+            bodyNode_[b] = jointCount + (-2 - bodyNode_[b]);
+            nodes_[bodyNode_[b]].joint = -1;
+            nodes_[bodyNode_[b]].body = b;
+        }
+    adjacencyStart_.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
+    for (int i = 0; i < jointCount; ++i)
+        for (int b : {joints_[i].bodyA, joints_[i].bodyB})
+            if (b >= 0) {
+                ++adjacencyStart_[i + 1];
+                ++adjacencyStart_[bodyNode_[b] + 1];
+            }
+    for (int i = 0; i < nodeCount; ++i) adjacencyStart_[i + 1] += adjacencyStart_[i];
+    adjacency_.resize(static_cast<std::size_t>(adjacencyStart_[nodeCount]));
+    scratch_.assign(adjacencyStart_.begin(), adjacencyStart_.end() - 1);
+    for (int i = 0; i < jointCount; ++i)
+        for (int b : {joints_[i].bodyA, joints_[i].bodyB})
+            if (b >= 0) {
+                adjacency_[scratch_[i]++] = bodyNode_[b];
+                adjacency_[scratch_[bodyNode_[b]]++] = i;
+            }
+
+    // Trees, breadth first from the root: the grounding joint if there is
+    // one, else any body. Elimination runs from the back of each tree.
+    scratch_.assign(static_cast<std::size_t>(nodeCount), 0);
+    auto grow = [&](int root) {
+        Tree t{static_cast<int>(order_.size()), 0, false, false};
+        scratch_[root] = 1;
+        nodes_[root].parent = -1;
+        order_.push_back(root);
+        for (std::size_t q = static_cast<std::size_t>(t.first); q < order_.size(); ++q) {
+            int i = order_[q];
+            for (int e = adjacencyStart_[i]; e < adjacencyStart_[i + 1]; ++e) {
+                int k = adjacency_[e];
+                if (scratch_[k]) continue;
+                scratch_[k] = 1;
+                nodes_[k].parent = i;
+                nodes_[i].leaf = false;
+                order_.push_back(k);
+            }
+        }
+        t.end = static_cast<int>(order_.size());
+        trees_.push_back(t);
+    };
+    for (int i = 0; i < jointCount; ++i)
+        if (!scratch_[i] && (joints_[i].bodyA < 0 || joints_[i].bodyB < 0)) grow(i);
+    for (int i = jointCount; i < nodeCount; ++i)
+        if (!scratch_[i]) grow(i);
+
+    for (Tree& t : trees_) {
+        t.dirty = false;
+        t.ok = factor(t, bodies);
+        if (!t.ok) continue;
+        for (int q = t.first; q < t.end; ++q) {
+            const Node& nd = nodes_[order_[q]];
+            if (nd.joint < 0) continue;
+            const Joint& j = joints_[nd.joint];
+            for (int r = 0; r < j.rowCount; ++r)
+                rows[rowPlace_[j.firstRow + r]].m_overrideNumSolverIterations = 0;
+        }
+    }
+}
+
+void JointTree::release(Joint& j, int r, btConstraintArray& rows,
+                        btAlignedObjectArray<btSolverBody>& bodies, btScalar impulse) {
+    btSolverConstraint& row = rows[rowPlace_[j.firstRow + r]];
+    // The bodies have felt j.impulse[r]; make it the given impulse.
+    btScalar change = impulse - j.impulse[r];
+    btSolverBody& a = bodies[row.m_solverBodyIdA];
+    btSolverBody& b = bodies[row.m_solverBodyIdB];
+    a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA,
+                           change);
+    b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB,
+                           change);
+    row.m_appliedImpulse = impulse;
+    row.m_overrideNumSolverIterations = j.sweeps[r];
+    j.impulse[r] = impulse;
+    j.active[r] = false;
+    j.rhs[r] = j.gamma[r] = 0;
+    for (int c = 0; c < 6; ++c) j.ja.c[c][r] = j.jb.c[c][r] = 0;
+}
+
+bool JointTree::factor(const Tree& t, const btAlignedObjectArray<btSolverBody>& bodies) {
+    // H = [M Jᵀ; J −C]: the bodies' masses, the joints' Jacobians and the
+    // drives' compliance. A joint's unused rows (zero in its Jacobian) get −1
+    // on the diagonal and stay out of everything else.
+    for (int q = t.first; q < t.end; ++q) {
+        Node& nd = nodes_[order_[q]];
+        clear(nd.d);
+        if (nd.joint >= 0) {
+            const Joint& j = joints_[nd.joint];
+            for (int r = 0; r < 6; ++r) nd.d.c[r][r] = j.active[r] ? -j.gamma[r] : -1;
+        } else {
+            // Our bodies have no linear or angular factors.
+            const btRigidBody& rb = *bodies[nd.body].m_originalBody;
+            const btMatrix3x3& invI = rb.getInvInertiaTensorWorld();
+            if (!(std::abs(invI.determinant()) > 0)) return false;
+            btMatrix3x3 inertia = invI.inverse();
+            btScalar mass = 1 / rb.getInvMass();
+            for (int k = 0; k < 3; ++k) {
+                nd.d.c[k][k] = mass;
+                for (int m = 0; m < 3; ++m) nd.d.c[3 + m][3 + k] = inertia[k][m];
+            }
+        }
+        if (nd.parent < 0) continue;
+        // The block linking this node and its parent: the joint's Jacobian
+        // with respect to the body on the edge.
+        const bool isJoint = nd.joint >= 0;
+        const Node& p = nodes_[nd.parent];
+        const Joint& j = joints_[isJoint ? nd.joint : p.joint];
+        const int body = isJoint ? p.body : nd.body;
+        const Block& jac = body == j.bodyA ? j.ja : j.jb;
+        if (isJoint) {
+            // H(body, joint) = Jᵀ.
+            clear(nd.f);
+            for (int r = 0; r < 6; ++r)
+                for (int c = 0; c < 6; ++c) nd.f.c[r][c] = jac.c[c][r];
+        } else {
+            nd.f = jac;
+        }
+    }
+    // Leaves first: D_i −= Σ over children c of H(i, c) D_c⁻¹ H(c, i).
+    for (int q = t.end - 1; q >= t.first; --q) {
+        Node& nd = nodes_[order_[q]];
+        if (!invertDefinite(nd.d, nd.joint >= 0 ? -1 : 1)) return false;
+        if (nd.parent < 0) continue;
+        Node& p = nodes_[nd.parent];
+        productTransposed(nd.g, nd.d, nd.f); // D⁻¹ Fᵀ
+        Block fg;
+        product(fg, nd.f, nd.g);
+        for (int c = 0; c < 6; ++c)
+            for (int r = 0; r < 8; ++r) p.d.c[c][r] -= fg.c[c][r];
+    }
+    return true;
+}
+
+void JointTree::solve(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies) {
+    for (Tree& t : trees_) {
+        if (!t.ok) continue;
+        if (t.dirty) {
+            // A row left since the last solve: factor again without it, or
+            // give the whole tree back to the sweeps if that fails.
+            t.dirty = false;
+            t.ok = factor(t, bodies);
+            if (!t.ok) {
+                for (int q = t.first; q < t.end; ++q) {
+                    const Node& nd = nodes_[order_[q]];
+                    if (nd.joint < 0) continue;
+                    Joint& j = joints_[nd.joint];
+                    for (int r = 0; r < j.rowCount; ++r)
+                        if (j.active[r]) release(j, r, rows, bodies, j.impulse[r]);
+                }
+                continue;
+            }
+        }
+        // Right-hand side: nothing for the bodies; for each joint row what
+        // it still asks for, given the velocity changes so far.
+        for (int q = t.first; q < t.end; ++q) {
+            Node& nd = nodes_[order_[q]];
+            if (nd.joint < 0) {
+                for (btScalar& v : nd.y) v = 0;
+                continue;
+            }
+            const Joint& j = joints_[nd.joint];
+            for (int r = 0; r < 8; ++r) nd.y[r] = j.rhs[r] - j.gamma[r] * j.impulse[r];
+            for (int side = 0; side < 2; ++side) {
+                int b = side == 0 ? j.bodyA : j.bodyB;
+                if (b < 0) continue;
+                const btSolverBody& sb = bodies[b];
+                btScalar dv[6];
+                for (int k = 0; k < 3; ++k) {
+                    dv[k] = sb.m_deltaLinearVelocity[k];
+                    dv[3 + k] = sb.m_deltaAngularVelocity[k];
+                }
+                addProduct(nd.y, side == 0 ? j.ja : j.jb, dv, -1);
+            }
+        }
+        // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
+        // A body with nothing below it has y = 0 and so w = 0.
+        for (int q = t.end - 1; q >= t.first; --q) {
+            Node& nd = nodes_[order_[q]];
+            if (nd.leaf) continue;
+            alignas(32) Column w = {};
+            addProduct(w, nd.d, nd.y, 1);
+            for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
+            if (nd.parent >= 0) addProduct(nodes_[nd.parent].y, nd.f, w, -1);
+        }
+        // Back, root first: x = w − D⁻¹ H(i, p) x_p.
+        for (int q = t.first + 1; q < t.end; ++q) {
+            Node& nd = nodes_[order_[q]];
+            addProduct(nd.y, nd.g, nodes_[nd.parent].y, -1);
+        }
+        // x: the bodies' change in velocity, and minus the rows' change in impulse.
+        for (int q = t.first; q < t.end; ++q) {
+            const Node& nd = nodes_[order_[q]];
+            if (nd.joint >= 0) continue;
+            btSolverBody& b = bodies[nd.body];
+            b.m_deltaLinearVelocity += btVector3(nd.y[0], nd.y[1], nd.y[2]);
+            b.m_deltaAngularVelocity += btVector3(nd.y[3], nd.y[4], nd.y[5]);
+        }
+        for (int q = t.first; q < t.end; ++q) {
+            const Node& nd = nodes_[order_[q]];
+            if (nd.joint < 0) continue;
+            Joint& j = joints_[nd.joint];
+            for (int r = 0; r < 8; ++r) j.impulse[r] -= nd.y[r];
+            if (!j.bounded) continue;
+            // A bounded row that went past a bound stops there and leaves.
+            for (int r = 0; r < j.rowCount; ++r) {
+                if (!j.active[r] || (j.impulse[r] >= j.low[r] && j.impulse[r] <= j.high[r]))
+                    continue;
+                release(j, r, rows, bodies, std::clamp(j.impulse[r], j.low[r], j.high[r]));
+                t.dirty = true;
+            }
+        }
+    }
+}
+
+void JointTree::writeBack(btConstraintArray& rows) const {
+    for (const Tree& t : trees_) {
+        if (!t.ok) continue;
+        for (int q = t.first; q < t.end; ++q) {
+            const Node& nd = nodes_[order_[q]];
+            if (nd.joint < 0) continue;
+            const Joint& j = joints_[nd.joint];
+            for (int r = 0; r < j.rowCount; ++r)
+                if (j.active[r]) rows[rowPlace_[j.firstRow + r]].m_appliedImpulse = j.impulse[r];
+        }
+    }
+}
+
+} // namespace bk

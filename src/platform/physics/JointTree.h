@@ -1,0 +1,98 @@
+#pragma once
+// Exact solve of our joints' unbounded rows over the trees they form.
+// Platform sources only.
+#include <BulletDynamics/ConstraintSolver/btSolverBody.h>
+#include <BulletDynamics/ConstraintSolver/btSolverConstraint.h>
+
+#include <vector>
+
+namespace bk {
+
+// Row by row, a load travels along a chain of stiff joints only slowly (each
+// row sees its neighbours' last answers, and each anchor's lever couples a
+// joint to the next). A ragdoll's joints form a tree, though, and the
+// equations of a tree's bodies and joints can be solved exactly in time
+// linear in its size: block elimination from the leaves to the root, with no
+// fill-in.
+//
+// This takes the rows of our joints that have no bound (locks, and drives
+// without a force limit) and those with bounds that held inside them at the
+// end of the last step (a limit bearing a load, a force-limited drive below
+// its limit), arranges those joints and the bodies they move in trees (a
+// joint to the world, a kinematic or a static body grounds a tree; at most
+// one per tree, the others and any joint closing a loop are left to the
+// sweeps), factors each tree once per step and solves it exactly at the
+// start of every solver iteration, against what the other rows (contacts,
+// rows left to the sweeps) have done so far. A bounded row that reaches a
+// bound stops there and goes back to the sweeps, and its tree is factored
+// again without it. The answer is that of the same rows solved to
+// convergence: a drive is the implicit spring-damper it claims to be
+// wherever it sits in a body.
+class JointTree {
+public:
+    // Takes this step's rows from the solver's pools. The rows it takes are
+    // marked so that the solver's own sweeps skip them.
+    void build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies);
+    // Solves the rows taken against the bodies' current velocities and
+    // applies the change to the bodies.
+    void solve(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies);
+    // Gives the rows taken the impulses they ended with.
+    void writeBack(btConstraintArray& rows) const;
+
+private:
+    static constexpr int kMaxRows = 6;
+    // A 6 × 6 block, column by column, each column padded to 8 so that a
+    // column is two whole vector registers.
+    struct alignas(32) Block {
+        btScalar c[6][8];
+    };
+    using Column = btScalar[8];
+    struct Joint {
+        int firstRow; // into rowPlace_
+        int rowCount;
+        int bodyA, bodyB; // solver bodies that move, or -1
+        // Jacobian with respect to each body: rows × 6. Unused rows are zero.
+        Block ja, jb;
+        // Per row: what it asks for in velocity, its compliance, its impulse.
+        alignas(32) Column rhs, gamma, impulse;
+        btScalar low[kMaxRows], high[kMaxRows]; // its bounds
+        int sweeps[kMaxRows];                   // the solver's own sweep count for it
+        bool active[kMaxRows];                  // taken, and not left since
+        bool bounded;                           // some row taken has bounds
+    };
+    struct Node {
+        int parent; // node index, -1 for a tree's root
+        int joint;  // into joints_, or -1 for a body
+        int body;   // solver body, for a body
+        bool leaf;  // a body with no joint below it
+        // D (the node's block once its subtree is eliminated), then D⁻¹.
+        Block d;
+        // H(parent, this) and D⁻¹ H(this, parent).
+        Block f, g;
+        alignas(32) Column y;
+    };
+    struct Tree {
+        int first, end; // into order_, root first
+        bool ok;
+        bool dirty; // a row has left since it was factored
+    };
+
+    int find(int body);
+    bool factor(const Tree& t, const btAlignedObjectArray<btSolverBody>& bodies);
+    // Hands row r of j back to the sweeps, at the given impulse.
+    void release(Joint& j, int r, btConstraintArray& rows,
+                 btAlignedObjectArray<btSolverBody>& bodies, btScalar impulse);
+
+    std::vector<Joint> joints_;
+    std::vector<int> rowPlace_; // the rows taken, by their place in the solver's pool
+    std::vector<Node> nodes_;
+    std::vector<int> order_; // node indices, each tree breadth first from its root
+    std::vector<Tree> trees_;
+    std::vector<int> bodyNode_; // solver body -> node, or -1
+    std::vector<int> unionOf_;  // solver body union-find
+    std::vector<char> grounded_;
+    std::vector<int> adjacency_, adjacencyStart_;
+    std::vector<int> scratch_; // adjacency cursor, then visited marks
+};
+
+} // namespace bk
