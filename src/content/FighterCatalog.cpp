@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
 
@@ -38,6 +39,17 @@ public:
         if (!node_.is_array()) fail("expected an array");
         return node_.size();
     }
+    // Fails on a field that is not among the known ones, so a misspelt
+    // optional field is caught rather than silently left at its default.
+    void only(std::initializer_list<const char*> known) const {
+        if (!node_.is_object()) fail("expected an object");
+        for (auto it = node_.begin(); it != node_.end(); ++it) {
+            bool ok = false;
+            for (const char* k : known) ok = ok || it.key() == k;
+            if (!ok) Reader(*it, file_, path_ + "." + it.key()).fail("unknown field");
+        }
+    }
+
     Reader at(std::size_t i) const {
         return Reader(node_.at(i), file_, path_ + "[" + std::to_string(i) + "]");
     }
@@ -106,6 +118,35 @@ FighterCatalog::Joint readJoint(const Reader& r) {
     return j;
 }
 
+std::vector<FighterCatalog::Entry> readList(const Reader& match, const char* name,
+                                            const FighterCatalog& c) {
+    Reader list = match.field(name);
+    std::size_t n = list.size();
+    if (n == 0) list.fail("needs at least one fighter");
+    std::vector<FighterCatalog::Entry> out;
+    for (std::size_t i = 0; i < n; ++i) {
+        Reader e = list.at(i);
+        e.only({"fighter", "stats"});
+        FighterCatalog::Entry entry;
+        entry.fighter = e.field("fighter").text();
+        if (!c.find(entry.fighter))
+            e.field("fighter").fail("no fighter named \"" + entry.fighter + "\" in fighters");
+        Reader stats = e.field("stats");
+        std::size_t m = stats.size();
+        if (m == 0) stats.fail("needs at least one stat set");
+        for (std::size_t k = 0; k < m; ++k) {
+            Reader s = stats.at(k);
+            s.only({"bonusDmg", "bonusHp"});
+            CharacterStats cs;
+            cs.bonusDmg = s.field("bonusDmg").number(-20, 100);
+            cs.bonusHp = s.field("bonusHp").number(-90, 1000);
+            entry.stats.push_back(std::move(cs));
+        }
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
 } // namespace
 
 const FighterCatalog::Look* FighterCatalog::find(std::string_view name) const {
@@ -156,8 +197,16 @@ FighterCatalog FighterCatalog::parse(std::string_view text, const std::string& f
         look.shirt = col.field("shirt").color();
         look.pants = col.field("pants").color();
         look.shoes = col.field("shoes").color();
+        if (f.has("mass")) look.mass = f.field("mass").number(0.6f, 2.0f);
         c.fighters.push_back(std::move(look));
     }
+
+    Reader match = top.field("match");
+    match.only({"playerList", "enemyListNormal", "enemyList", "bossList"});
+    c.match.playerList = readList(match, "playerList", c);
+    c.match.enemyListNormal = readList(match, "enemyListNormal", c);
+    c.match.enemyList = readList(match, "enemyList", c);
+    c.match.bossList = readList(match, "bossList", c);
     return c;
 }
 

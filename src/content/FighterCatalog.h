@@ -3,14 +3,16 @@
 #include <string_view>
 #include <vector>
 
+#include "game/CharacterStats.h"
 #include "platform/core/Math.h"
 
 namespace bk {
 
 // The fighter numbers of assets/fighters.json: the rig every fighter shares
-// (part masses, joint limits and rest targets) and the looks that tell the
-// fighters apart (proportions and colours). Loading checks every field and
-// throws std::runtime_error naming the file and the first bad field.
+// (part masses, joint limits and rest targets), the looks that tell the
+// fighters apart (proportions and colours), and the match's fighter lists
+// with each entry's stat sets. Loading checks every field and throws
+// std::runtime_error naming the file and the first bad field.
 class FighterCatalog {
 public:
     // One joint's range and rest pose, in the joint's own frame. The right
@@ -36,10 +38,29 @@ public:
         Vec3 shirt{0.8f, 0.25f, 0.2f};
         Vec3 pants{0.2f, 0.25f, 0.35f};
         Vec3 shoes{0.1f, 0.1f, 0.1f};
+        // Every part's mass, and the drives that carry it, times this
+        // (optional "mass"; the match's bosses are heavier).
+        float mass = 1.0f;
+    };
+
+    // One fighter of a match list: a look by name and the stat sets it may
+    // be given (at least one).
+    struct Entry {
+        std::string fighter;
+        std::vector<CharacterStats> stats;
+    };
+
+    // The match's lists ("match" in the file), each with at least one entry.
+    struct Roster {
+        std::vector<Entry> playerList;      // by the chosen fighter's index
+        std::vector<Entry> enemyListNormal; // the common enemies
+        std::vector<Entry> enemyList;       // rarer, tougher
+        std::vector<Entry> bossList;        // every fifth stage
     };
 
     Rig rig;
     std::vector<Look> fighters;
+    Roster match;
 
     // The look of that name, or null.
     const Look* find(std::string_view name) const;

@@ -43,7 +43,10 @@ std::string GameOptions::usage() {
            "  --level N            open level N of assets/levels.json (1 is the first)\n"
            "  --duel               two fighters on a level (with --level N, that level);\n"
            "                       the stick (drag on the left half, arrows or WASD) steers\n"
-           "  --autoplay           the autopilot plays the stick (opens the duel)\n"
+           "  --match              a whole match: a random level, the saved stage, an enemy\n"
+           "                       from the stage's pool, the win or lose screen\n"
+           "  --autoplay           the autopilot plays the stick (opens the duel unless\n"
+           "                       --match is given)\n"
            "  --seed N             seed of the engine's random numbers\n"
            "  --debug              start with the debug overlay on (F3 toggles it)\n"
            "  --stats              print draw calls and frame times when done\n"
@@ -86,6 +89,8 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             o.seed = number<std::uint64_t>(a, value(), 0);
         } else if (a == "--duel") {
             o.duel = true;
+        } else if (a == "--match") {
+            o.match = true;
         } else if (a == "--autoplay") {
             o.duel = o.autoplay = true;
         } else if (a == "--debug") {
@@ -96,6 +101,7 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
         }
     }
+    if (o.match) o.duel = false;
     if (!o.screenshot.empty() && o.frames == 0)
         throw std::invalid_argument("--screenshot needs --frames N to know which frame to keep");
     return o;

@@ -11,11 +11,14 @@
 
 #include "app/game/GameOptions.h"
 #include "content/DuelScene.h"
+#include "content/FighterCatalog.h"
 #include "content/GameLayers.h"
 #include "content/LevelCatalog.h"
 #include "content/LevelPreview.h"
+#include "content/MatchScene.h"
 #include "content/TestArena.h"
 #include "game/CointainerManager.h"
+#include "game/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
@@ -32,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 int run(const bk::GameOptions& opt) {
     // A bad level file or number is told before any window opens.
     std::size_t levels = bk::LevelCatalog::assets().levels.size();
+    if (opt.match) (void)bk::FighterCatalog::assets();
     if (std::size_t(opt.level) > levels)
         throw std::runtime_error("--level " + std::to_string(opt.level) + ": there are only " +
                                  std::to_string(levels) + " levels in assets/levels.json");
@@ -48,6 +52,7 @@ int run(const bk::GameOptions& opt) {
 
     bk::Engine engine(opt.seed);
     bk::CointainerManager::ProvideToFighters();
+    bk::GameManager::ProvideToFighters();
     if (opt.quality >= 0) engine.settings.qualityLevel = opt.quality;
     auto& input = engine.addSystem<bk::Input>();
     bk::PhysicsWorld::of(engine);
@@ -59,7 +64,10 @@ int run(const bk::GameOptions& opt) {
 
     bk::defineGameLayers();
     bk::TestArena::registerScene(engine);
-    if (opt.duel) {
+    bk::MatchScene::registerScene(engine, opt.autoplay);
+    if (opt.match) {
+        engine.loadScene(bk::MatchScene::kBuildIndex);
+    } else if (opt.duel) {
         bk::DuelScene::registerScene(engine, opt.level > 0 ? std::size_t(opt.level) - 1 : 0,
                                      opt.autoplay);
         engine.loadScene(bk::DuelScene::kBuildIndex);

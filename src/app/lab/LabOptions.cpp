@@ -28,14 +28,26 @@ bool scenarioFlag(const std::string& scenario, std::string_view name) {
 std::string LabOptions::usage() {
     return "usage: brawlkin-lab scenario NAME [--seconds S] [--seed N] [--frames-dir DIR --every "
            "K]\n"
+           "       brawlkin-lab matches --count N [--seed S] [--stage K] [--player I] "
+           "[--max-seconds S] [--data-dir DIR]\n"
            "       brawlkin-lab list\n"
            "  scenario NAME     run one named scenario headless and print its figures\n"
+           "  matches           play N whole matches headless, the autopilot on the player's "
+           "stick;\n"
+           "                    one line per match (match k uses seed S + k), then a summary\n"
            "  list              name every scenario with a line about it\n"
            "  --seconds S       simulated seconds to run (default: the scenario's own)\n"
            "  --seed N          seed of the engine's random numbers (default 1)\n"
            "  --frames-dir DIR  write a PNG every K fixed steps (needs a display)\n"
            "  --every K         fixed steps between pictures (default 25)\n"
            "  --NAME VALUE      a flag of the scenario's own (list shows them)\n"
+           "  --count N         matches: how many (default 1)\n"
+           "  --stage K         matches: every match at stage K (default: the saved stage)\n"
+           "  --player I        matches: the player's fighter, by index (default: the saved one)\n"
+           "  --max-seconds S   matches: a match still going after S s of game time is a "
+           "timeout (default 180)\n"
+           "  --data-dir DIR    matches: the save store's folder (default: a fresh temporary "
+           "one)\n"
            "  --help            show this help\n";
 }
 
@@ -47,6 +59,9 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
     if (cmd == "--help" || cmd == "-h" || cmd == "help") return o;
     if (cmd == "list") {
         o.command = Command::List;
+        i = 1;
+    } else if (cmd == "matches") {
+        o.command = Command::Matches;
         i = 1;
     } else if (cmd == "scenario") {
         if (args.size() < 2 || args[1].rfind("--", 0) == 0)
@@ -91,6 +106,31 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
             if (ec != std::errc() || end != v.data() + v.size() || o.every < 1)
                 throw std::invalid_argument(
                     "--every needs a whole number of steps of at least 1, got '" + v + "'");
+        } else if (o.command == Command::Matches &&
+                   (a == "--count" || a == "--stage" || a == "--player")) {
+            const std::string& v = value();
+            int n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            int least = a == "--player" ? 0 : 1;
+            if (ec != std::errc() || end != v.data() + v.size() || n < least)
+                throw std::invalid_argument(a + " needs a whole number of at least " +
+                                            std::to_string(least) + ", got '" + v + "'");
+            (a == "--count" ? o.count : a == "--stage" ? o.stage : o.player) = n;
+        } else if (o.command == Command::Matches && a == "--max-seconds") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            double s = -1;
+            try {
+                s = std::stod(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || !(s > 0) || s > 86400)
+                throw std::invalid_argument(
+                    "--max-seconds needs a positive number of seconds, got '" + v + "'");
+            o.maxSeconds = s;
+        } else if (o.command == Command::Matches && a == "--data-dir") {
+            o.dataDir = value();
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0 &&
                    scenarioFlag(o.scenario, std::string_view(a).substr(2))) {
             std::string name(std::string_view(a).substr(2));
@@ -99,6 +139,9 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
         }
     }
+    if (o.command == Command::Matches && (o.seconds > 0 || !o.framesDir.empty()))
+        throw std::invalid_argument(
+            "matches plays each match to its end: --seconds and --frames-dir are for scenario");
     if (o.every > 0 && o.framesDir.empty())
         throw std::invalid_argument("--every needs --frames-dir DIR to write the pictures to");
     if (!o.framesDir.empty() && o.every == 0) o.every = 25;

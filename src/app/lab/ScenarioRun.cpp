@@ -1,6 +1,7 @@
 #include "app/lab/ScenarioRun.h"
 
 #include "game/CointainerManager.h"
+#include "game/GameManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -53,6 +54,7 @@ ScenarioRun::ScenarioRun(const LabOptions& options, double defaultSeconds, LabRe
     }
     engine_ = std::make_unique<Engine>(seed_);
     CointainerManager::ProvideToFighters();
+    GameManager::ProvideToFighters();
     PhysicsWorld::of(*engine_);
     engine_->addSystem<StepCounter>(steps_);
     if (window_) {

@@ -1,4 +1,5 @@
-// The lab: runs one named scenario headless and prints its figures.
+// The lab: runs one named scenario, or a series of whole matches, headless
+// and prints its figures.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
+#include "app/lab/MatchLab.h"
 #include "app/lab/ScenarioRun.h"
 #include "app/lab/ScenarioTable.h"
 #include "platform/core/Log.h"
@@ -37,6 +39,16 @@ int main(int argc, char** argv) {
         for (const bk::Scenario& s : bk::scenarioTable())
             std::printf("%-16s %s\n", s.name, s.summary);
         return 0;
+    case bk::LabOptions::Command::Matches: {
+        bk::LabReport report(stdout);
+        try {
+            bk::MatchLab::run(opt, report);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
+            report.fail(e.what());
+        }
+        return report.finish();
+    }
     case bk::LabOptions::Command::Scenario:
         break;
     }

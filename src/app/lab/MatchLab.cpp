@@ -1,0 +1,256 @@
+#include "app/lab/MatchLab.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "app/lab/LabOptions.h"
+#include "app/lab/LabReport.h"
+#include "content/LevelCatalog.h"
+#include "content/MatchScene.h"
+#include "fighter/body/BK_Dependencies.h"
+#include "fighter/body/BK_OutOfBounds.h"
+#include "fighter/body/BK_Player.h"
+#include "fighter/body/BK_State.h"
+#include "fighter/control/BK_Health.h"
+#include "game/CointainerManager.h"
+#include "game/GameManager.h"
+#include "game/SaveManager.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Engine.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace bk {
+
+namespace {
+
+// A part's centre of mass inside level geometry for this many steps in a row
+// has sunk in; a blow may press a fist in for a step or two.
+constexpr int kSunkSteps = 10;
+
+struct Solid {
+    Vec3 center;
+    Quat rotation;
+    Vec3 half;
+};
+
+// The level's fixed boxes: floor pieces, and props without a mass.
+std::vector<Solid> solidsOf(const LevelCatalog::Level& l) {
+    std::vector<Solid> out;
+    for (const auto& p : l.floor) out.push_back({p.center, euler(p.rotation), p.size * 0.5f});
+    for (const auto& p : l.props)
+        if (!p.loose() && p.shape == LevelCatalog::Shape::Box)
+            out.push_back({p.center, euler(p.rotation), p.size * 0.5f});
+    return out;
+}
+
+// How far p lies inside the box (to its nearest face); 0 outside.
+float depthIn(const Solid& s, const Vec3& p) {
+    Vec3 q = glm::inverse(s.rotation) * (p - s.center);
+    Vec3 d = s.half - glm::abs(q);
+    return std::max(0.0f, std::min({d.x, d.y, d.z}));
+}
+
+std::vector<RigidBody*> partsOf(BK_Dependencies& d) {
+    BK_Player& p = *d.player;
+    std::vector<RigidBody*> out;
+    for (const Handle<RigidBody>& h :
+         {p.rootPhysics, p.bodyLowerPhysics, p.bodyUpperPhysics, p.headPhysics, p.armLeftPhysics,
+          p.armRightPhysics, p.handLeftPhysics, p.handRightPhysics, p.legLeftPhysics,
+          p.legRightPhysics, p.footLeftPhysics, p.footRightPhysics})
+        if (RigidBody* b = h.get()) out.push_back(b);
+    return out;
+}
+
+bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A store folder of its own that is gone when the run ends.
+class TemporaryStore {
+public:
+    TemporaryStore() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brawlkin-matches-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data()))
+            throw std::runtime_error("cannot make a temporary folder for the save store in " +
+                                     std::filesystem::temp_directory_path().string());
+        dir_ = buf.data();
+        KeyValueStore::openShared(dir_);
+    }
+    ~TemporaryStore() {
+        KeyValueStore::useInMemory();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+} // namespace
+
+MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, double maxSeconds) {
+    Result r;
+    r.seed = seed;
+    r.stage = stage;
+
+    Engine engine(seed);
+    PhysicsWorld::of(engine);
+    MatchScene::registerScene(engine, true);
+    {
+        // What a player who has won every fight so far would have saved.
+        SaveManager& s = *SaveManager::GetInstance();
+        s.SetStage(float(stage));
+        s.SetEnemyLevel(std::floor(float(stage) / 5.0f));
+        s.SetSelectedCharacter(player);
+    }
+    const int moneyBefore = SaveManager::GetInstance()->GetOwnedMoney();
+    engine.loadScene(MatchScene::kBuildIndex);
+
+    const double dt = engine.time.fixedDeltaTime;
+    engine.frame(dt); // match start: the level and both fighters
+    GameManager* gm = engine.findComponent<GameManager>();
+    if (!gm || !gm->playerGO || !gm->enemyGO)
+        throw std::runtime_error("the match scene made no fighters; check assets/fighters.json");
+    Handle<SceneObject> sides[2] = {gm->playerGO, gm->enemyGO};
+    BK_Dependencies* deps[2] = {sides[0]->getComponent<BK_Dependencies>(),
+                                sides[1]->getComponent<BK_Dependencies>()};
+    r.player = sides[0]->name;
+    r.enemy = sides[1]->name;
+
+    const LevelCatalog::Level* level = nullptr;
+    for (const LevelCatalog::Level& l : LevelCatalog::assets().levels)
+        if (engine.find(l.name)) level = &l;
+    if (!level) throw std::runtime_error("the match made no level of assets/levels.json");
+    r.level = level->name;
+    const std::vector<Solid> solids = solidsOf(*level);
+
+    std::vector<RigidBody*> parts[2] = {partsOf(*deps[0]), partsOf(*deps[1])};
+    std::vector<int> sunkFor[2] = {std::vector<int>(parts[0].size()),
+                                   std::vector<int>(parts[1].size())};
+    float hp[2] = {deps[0]->health->playerHealth, deps[1]->health->playerHealth};
+    bool ko[2] = {false, false}, below[2] = {false, false};
+    const double start = engine.time.time() - dt;
+
+    while (!gm->winShown() && !gm->loseShown() && engine.time.time() - start < maxSeconds) {
+        engine.frame(dt);
+        for (int i = 0; i < 2; ++i) {
+            BK_Dependencies& d = *deps[i];
+            float now = d.health->playerHealth;
+            // A loss on one side is a blow landed by the other.
+            if (now < hp[i]) ++r.hits[1 - i];
+            hp[i] = now;
+            if (d.state->isKnockedOut && !ko[i]) ++r.knockouts[i];
+            ko[i] = d.state->isKnockedOut;
+            bool off = d.player->rootPhysics->position().y < d.outOfBound->outOfBoundsHeight;
+            if (off && !below[i]) ++r.falls[i];
+            below[i] = off;
+            for (std::size_t k = 0; k < parts[i].size(); ++k) {
+                Vec3 p = parts[i][k]->worldCenterOfMass();
+                if (!finite(p)) {
+                    r.nonfinite = true;
+                    continue;
+                }
+                float depth = 0;
+                for (const Solid& s : solids) depth = std::max(depth, depthIn(s, p));
+                r.deepest = std::max(r.deepest, depth);
+                sunkFor[i][k] = depth > 0 ? sunkFor[i][k] + 1 : 0;
+                if (sunkFor[i][k] < kSunkSteps) continue;
+                // The first part of the registry is the root, the pelvis.
+                (k == 0 ? r.inGround : r.limbInGround) = true;
+            }
+        }
+    }
+    r.seconds = engine.time.time() - start;
+    r.hp[0] = hp[0];
+    r.hp[1] = hp[1];
+    r.winner = gm->winShown() ? "player" : gm->loseShown() ? "enemy" : "none";
+    r.coins = SaveManager::GetInstance()->GetOwnedMoney() - moneyBefore;
+    return r;
+}
+
+std::string MatchLab::line(const Result& r) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
+                  "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d%s%s%s",
+                  static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(),
+                  r.player.c_str(), r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0],
+                  r.hits[1], double(r.hp[0]), double(r.hp[1]), r.knockouts[0], r.knockouts[1],
+                  r.falls[0], r.falls[1], r.coins, r.nonfinite ? " nonfinite" : "",
+                  r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
+    return buf;
+}
+
+void MatchLab::run(const LabOptions& o, LabReport& report) {
+    std::unique_ptr<TemporaryStore> temporary;
+    if (o.dataDir.empty())
+        temporary = std::make_unique<TemporaryStore>();
+    else
+        KeyValueStore::openShared(o.dataDir);
+    CointainerManager::ProvideToFighters();
+    GameManager::ProvideToFighters();
+
+    int stage = o.stage, player = o.player;
+    {
+        Engine probe(o.seed);
+        SaveManager& s = *SaveManager::GetInstance();
+        if (stage <= 0) stage = int(s.GetStage());
+        if (player < 0) player = s.GetSelectedCharacter();
+    }
+
+    int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
+        falls = 0;
+    long long coins = 0;
+    float deepest = 0;
+    std::vector<double> seconds;
+    for (int k = 0; k < o.count; ++k) {
+        Result r = play(o.seed + std::uint64_t(k), stage, player, o.maxSeconds);
+        report.text("match", line(r));
+        wins += r.winner == "player";
+        losses += r.winner == "enemy";
+        timeouts += r.winner == "none";
+        nonfinite += r.nonfinite;
+        inGround += r.inGround;
+        limbInGround += r.limbInGround;
+        falls += r.falls[0] + r.falls[1];
+        deepest = std::max(deepest, r.deepest);
+        coins += r.coins;
+        seconds.push_back(r.seconds);
+    }
+    report.count("matches", o.count);
+    report.count("stage", stage);
+    report.count("player_wins", wins);
+    report.count("enemy_wins", losses);
+    report.count("timeouts", timeouts);
+    report.value("player_win_rate", o.count ? double(wins) / o.count : 0, 3);
+    report.value("median_seconds", median(seconds), 2);
+    report.value("max_seconds",
+                 seconds.empty() ? 0 : *std::max_element(seconds.begin(), seconds.end()), 2);
+    report.count("nonfinite", nonfinite);
+    report.count("in_ground", inGround);
+    report.count("limb_in_ground", limbInGround);
+    report.value("deepest_in_ground_m", deepest, 3);
+    report.count("falls", falls);
+    report.count("coins_paid", coins);
+    report.check(timeouts == 0, "a match was still going at the --max-seconds cap");
+    report.check(nonfinite == 0, "a fighter's position stopped being a number");
+    report.check(inGround == 0, "a fighter's pelvis stayed inside the level's floor or walls");
+}
+
+} // namespace bk

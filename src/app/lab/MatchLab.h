@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace bk {
+
+struct LabOptions;
+class LabReport;
+
+// `brawlkin-lab matches`: plays whole matches headless from the match scene,
+// the autopilot on the player's stick, and prints one line per match and a
+// summary. Match k of a run with seed S is seeded S + k and fought at the
+// same stage from the same saved values, so it plays the same as the only
+// match of a run with seed S + k.
+class MatchLab {
+public:
+    struct Result {
+        std::uint64_t seed = 0;
+        int stage = 1;
+        std::string level, player, enemy;
+        std::string winner = "none"; // player, enemy, or none at the cap
+        double seconds = 0;          // game time
+        int hits[2] = {0, 0};        // hit points lost to blows: by the player's side, the enemy's
+        float hp[2] = {0, 0};        // hit points left
+        int knockouts[2] = {0, 0};   // times knocked out
+        int coins = 0;               // paid into the store
+        int falls[2] = {0, 0};       // times off the stage and put back
+        bool nonfinite = false;      // a part's position stopped being a number
+        // A fighter's pelvis stayed inside the floor or a wall for a while,
+        // rather than for the step or two before a reset catches it.
+        bool inGround = false;
+        // The same of a limb (a fist or an arm pressed into the floor).
+        bool limbInGround = false;
+        float deepest = 0; // furthest any part's centre of mass went into them, m
+    };
+
+    static void run(const LabOptions& options, LabReport& report);
+    // One match on the shared store, as run() plays it.
+    static Result play(std::uint64_t seed, int stage, int player, double maxSeconds);
+    static std::string line(const Result& r);
+};
+
+} // namespace bk

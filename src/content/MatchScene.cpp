@@ -1,0 +1,289 @@
+#include "content/MatchScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/FighterCatalog.h"
+#include "content/FighterTemplate.h"
+#include "content/GameLayers.h"
+#include "content/LevelCatalog.h"
+#include "content/LevelTemplate.h"
+#include "content/MatchAutopilot.h"
+#include "content/MatchRoster.h"
+#include "content/SoundBank.h"
+#include "game/AdsShowManager.h"
+#include "game/CointainerManager.h"
+#include "game/GameManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Animator.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HealthBar.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
+
+namespace bk {
+
+namespace {
+
+// Default spawns, for a level that has none of its own.
+const Vec3 kPlayerSpawn{-1.75f, 0, 0};
+const Vec3 kEnemySpawn{1.75f, 0, 0};
+const Vec3 kResetRise{0, 1, 0};
+
+template <class W>
+W& widget(SceneObject& parent, const char* name, const Vec2& anchor, const Vec2& at,
+          const Vec2& size) {
+    SceneObject& o = parent.engine().createObject(name, &parent.transform());
+    W& w = o.addComponent<W>();
+    w.setAnchors(anchor, anchor);
+    w.pivot = anchor;
+    w.position = at;
+    w.size = size;
+    return w;
+}
+
+Text& label(SceneObject& parent, const char* name, const std::string& text, const Vec2& at,
+            float fontSize) {
+    Text& t = widget<Text>(parent, name, {0.5f, 0.5f}, at, {900, fontSize * 1.6f});
+    t.text = text;
+    t.fontSize = fontSize;
+    return t;
+}
+
+Button& button(SceneObject& parent, const char* name, const std::string& text, const Vec2& at,
+               const Vec4& color) {
+    Button& b = widget<Button>(parent, name, {0.5f, 0.5f}, at, {320, 70});
+    b.color = color;
+    b.outline = 3;
+    Text& t = widget<Text>(b.object(), "Label", {0.5f, 0.5f}, {0, 0}, {320, 70});
+    t.text = text;
+    t.fontSize = 30;
+    return b;
+}
+
+// A full-screen screen or notice behind a shaded backdrop, hidden at first.
+CanvasGroup& screen(SceneObject& canvas, const char* name) {
+    SceneObject& o = canvas.engine().createObject(name, &canvas.transform());
+    CanvasGroup& g = o.addComponent<CanvasGroup>();
+    g.show(false);
+    Image& shade = widget<Image>(o, "Backdrop", {0, 0}, {0, 0}, {0, 0});
+    shade.setAnchors({0, 0}, {1, 1});
+    shade.color = {0.02f, 0.02f, 0.05f, 0.62f};
+    return g;
+}
+
+SceneObject& node(SceneObject& parent, const char* name, const Vec3& at = Vec3(0)) {
+    SceneObject& o = parent.createChild(name);
+    o.transform().setPosition(at);
+    return o;
+}
+
+// Each level carries its own spawn and reset points; creating it moves the
+// scene's points there before the fighters are made.
+// Below this a fighter's pelvis has left the stage: over the edge, or driven
+// into or through the floor by a blow. Half a metre under the lowest floor's
+// top, where no pelvis lying on the floor can be; never below the level's own
+// kill height.
+float fallHeight(const LevelCatalog::Level& level) {
+    float lowest = 0;
+    bool any = false;
+    for (const LevelCatalog::Piece& p : level.floor) {
+        Quat q = euler(p.rotation);
+        float up = 0;
+        for (int a = 0; a < 3; ++a) {
+            Vec3 axis{0};
+            axis[a] = 1;
+            up += std::abs((q * axis).y) * p.size[a] * 0.5f;
+        }
+        lowest = any ? std::min(lowest, p.center.y + up) : p.center.y + up;
+        any = true;
+    }
+    return std::max(level.killHeight, lowest - 0.5f);
+}
+
+Template onLevel(Template base, const LevelCatalog::Level& level, Handle<GameManager> gm,
+                 MatchRoster::SceneLinks links) {
+    return [base = std::move(base), fall = fallHeight(level), gm, links](SceneObject& root) {
+        base(root);
+        Transform& t = root.transform();
+        auto moveTo = [&t](const Handle<Transform>& point, const char* name,
+                           const Vec3& raise = Vec3(0)) {
+            Transform* from = t.find(name);
+            if (Transform* p = point.get(); p && from) p->setPosition(from->position() + raise);
+        };
+        if (GameManager* g = gm.get()) {
+            moveTo(g->playerSpawnPoint, LevelTemplate::kPlayerSpawn);
+            moveTo(g->enemySpawnPoint, LevelTemplate::kEnemySpawn);
+        }
+        if (CointainerManager* c = links.containers.get()) {
+            moveTo(c->resetPos, LevelTemplate::kResetPoint);
+            moveTo(c->particlePoint, LevelTemplate::kResetPoint);
+        }
+        // A fighter comes back over its own spawn, high enough that a body
+        // crumpled by the fall is above the floor when it is let go.
+        moveTo(links.playerReset, LevelTemplate::kPlayerSpawn, kResetRise);
+        moveTo(links.enemyReset, LevelTemplate::kEnemySpawn, kResetRise);
+        if (Transform* k = links.fallHeight.get()) k->setPosition({0, fall, 0});
+    };
+}
+
+CointainerManager& containers(Scene& scene, SceneObject& canvas) {
+    Engine& e = scene.engine();
+    SceneObject& o = scene.createObject("CointainerManager");
+    CointainerManager& c = o.addComponent<CointainerManager>();
+    c.weaponContainer = &node(o, "Weapon_Container").transform();
+    c.dismemberContainer = &node(o, "Dismember_Container").transform();
+    c.stainContainer = &node(o, "Stain_Container").transform();
+    c.shellContainer = &node(o, "Shell_Container").transform();
+    c.collecctibleContainer = &node(o, "Collectible_Container").transform();
+    c.particleContainer = &node(o, "Particle_Container").transform();
+    c.audioContainer = &node(o, "Audio_Container").transform();
+    c.resetPos = &node(o, "Reset_Position", {0, 1, 0}).transform();
+    c.particlePoint = &node(o, "Reset_Particle_Point", {0, 1, 0}).transform();
+    AudioSource& reset = node(o, "Reset_Audio").addComponent<AudioSource>();
+    reset.clip = SoundBank::standard().clip("drop");
+    c.resetAudio = &reset;
+
+    // Shown by the weapons when one is in reach or aimed; hidden until then.
+    SceneObject& equip = node(o, "Equip_Indicator");
+    equip.setActive(false);
+    c.equipIndicator = &equip.transform();
+    SceneObject& weapon = node(o, "Weapon_Indicator");
+    weapon.setActive(false);
+    c.weaponIndicator = &weapon.transform();
+    Image& cross = widget<Image>(canvas, "CrossHair", {0.5f, 0.5f}, {0, 0}, {36, 36});
+    cross.color = {1, 1, 1, 0.8f};
+    cross.raycastTarget = false;
+    cross.object().setActive(false);
+    c.crossHair = &cross.transform();
+    SceneObject& death = e.createObject("DeathCanvas", &canvas.transform());
+    death.setActive(false);
+    c.deathCanvas = &death;
+    return c;
+}
+
+} // namespace
+
+void MatchScene::registerScene(Engine& engine, bool autopilot) {
+    engine.registerScene(kBuildIndex, kSceneName,
+                         [autopilot](Scene& scene) { build(scene, autopilot); });
+}
+
+GameManager& MatchScene::build(Scene& scene, bool autopilot) {
+    Engine& engine = scene.engine();
+    defineGameLayers();
+    FighterTemplate::defineLayers();
+    const FighterCatalog& catalog = FighterCatalog::assets();
+
+    // In front of the arena (+z) looking back along -z; the follow camera
+    // keeps this rotation and moves it after the player's fighter.
+    SceneObject& cam = scene.createObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.transform().setPositionAndRotation({0, 2.8f, 9}, euler(13, 180, 0));
+    cam.addComponent<Camera>().fieldOfView = 50;
+
+    SceneObject& canvas = scene.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    engine.createObject("Movement", &canvas.transform()).addComponent<Joystick>();
+
+    SceneObject& gmObject = scene.createObject("GameManager");
+    GameManager& gm = gmObject.addComponent<GameManager>();
+    CointainerManager& cm = containers(scene, canvas);
+
+    Text& stage = widget<Text>(canvas, "StageText", {0.5f, 0}, {0, 18}, {500, 56});
+    stage.fontSize = 40;
+    gm.txtLevel = &stage;
+    HealthBar& playerBar = widget<HealthBar>(canvas, "PlayerHealth", {0, 0}, {32, 32}, {420, 26});
+    HealthBar& enemyBar = widget<HealthBar>(canvas, "EnemyHealth", {1, 0}, {-32, 32}, {420, 26});
+
+    CanvasGroup& win = screen(canvas, "WinScreen");
+    label(win.object(), "Title", "VICTORY", {0, -190}, 72);
+    Text& coins = label(win.object(), "ObtainedCoin", "0", {0, -90}, 60);
+    coins.color = {1, 0.84f, 0.25f, 1};
+    coins.object().addComponent<Animator>().addState("Scored", Animator::scalePulse(1.4f, 0.6f));
+    Button& next = button(win.object(), "NextButton", "NEXT STAGE", {0, 20}, {0.2f, 0.6f, 0.3f, 1});
+    Button& reward =
+        button(win.object(), "RewardButton", "DOUBLE REWARD", {0, 110}, {0.85f, 0.6f, 0.1f, 1});
+    Button& winMenu =
+        button(win.object(), "WinMenuButton", "MAIN MENU", {0, 200}, {0.25f, 0.3f, 0.4f, 1});
+
+    CanvasGroup& lose = screen(canvas, "LoseScreen");
+    label(lose.object(), "Title", "DEFEATED", {0, -150}, 72);
+    Button& retry =
+        button(lose.object(), "RetryButton", "TRY AGAIN", {0, 0}, {0.7f, 0.2f, 0.2f, 1});
+    Button& loseMenu =
+        button(lose.object(), "LoseMenuButton", "MAIN MENU", {0, 90}, {0.25f, 0.3f, 0.4f, 1});
+
+    CanvasGroup& failed = screen(canvas, "FailedNotice");
+    label(failed.object(), "Message", "No video available right now", {0, -40}, 40);
+    Button& close =
+        button(failed.object(), "CloseButton", "CLOSE", {0, 60}, {0.25f, 0.3f, 0.4f, 1});
+
+    Handle<GameManager> self(&gm);
+    next.addListener([self] {
+        if (GameManager* g = self.get()) g->Nextlevel();
+    });
+    retry.addListener([self] {
+        if (GameManager* g = self.get()) g->Nextlevel();
+    });
+    for (Button* b : {&winMenu, &loseMenu})
+        b->addListener([self] {
+            if (GameManager* g = self.get()) g->GotoMainMenu();
+        });
+    reward.addListener([self] {
+        if (GameManager* g = self.get()) g->CheckForRewarded();
+    });
+    close.addListener([self] {
+        if (GameManager* g = self.get()) g->ShowFailed(false);
+    });
+
+    gm.winCanvas = &win;
+    gm.loseCanvas = &lose;
+    gm.failedCanvas = &failed;
+    gm.txtObtainedCoin = &coins;
+    gm.btnReward = &reward.object();
+
+    AudioSource& clicks = gmObject.addComponent<AudioSource>();
+    clicks.spatial = false;
+    gm.audioSource = &clicks;
+    gm.audioClip = SoundBank::standard().variants("click");
+
+    gm.adsShowManager = &scene.createObject("AdsShowManager").addComponent<AdsShowManager>();
+
+    // Until the menu and the loading scene exist, a scene that is not there
+    // is the match again.
+    Engine* e = &engine;
+    gm.loadScene = [e](int index) { e->loadScene(e->hasScene(index) ? index : kBuildIndex); };
+
+    gm.playerSpawnPoint = &node(gmObject, "PlayerSpawnPoint", kPlayerSpawn).transform();
+    gm.enemySpawnPoint = &node(gmObject, "EnemySpawnPoint", kEnemySpawn).transform();
+    MatchRoster::SceneLinks links;
+    links.playerBar = &playerBar;
+    links.enemyBar = &enemyBar;
+    links.containers = &cm;
+    links.fallHeight = &node(cm.object(), "Fall_Height", {0, -20, 0}).transform();
+    links.playerReset = &node(cm.object(), "Player_Reset", kPlayerSpawn + kResetRise).transform();
+    links.enemyReset = &node(cm.object(), "Enemy_Reset", kEnemySpawn + kResetRise).transform();
+    // The templates come in the file's order, one per level.
+    std::vector<Template> levels = LevelTemplate::levelsList();
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        gm.levelsList.push_back(
+            onLevel(std::move(levels[i]), LevelCatalog::assets().levels[i], self, links));
+    MatchRoster::Lists roster = MatchRoster::lists(catalog, links);
+    gm.playerList = std::move(roster.playerList);
+    gm.enemyListNormal = std::move(roster.enemyListNormal);
+    gm.enemyList = std::move(roster.enemyList);
+    gm.bossList = std::move(roster.bossList);
+
+    if (autopilot) scene.createObject("Autopilot").addComponent<MatchAutopilot>();
+    return gm;
+}
+
+} // namespace bk

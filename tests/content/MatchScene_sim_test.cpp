@@ -1,0 +1,236 @@
+#include "content/MatchScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/FighterCatalog.h"
+#include "content/LevelCatalog.h"
+#include "fighter/body/BK_Camera.h"
+#include "fighter/body/BK_Dependencies.h"
+#include "fighter/body/BK_Player.h"
+#include "fighter/body/BK_State.h"
+#include "fighter/control/BK_Controller.h"
+#include "fighter/control/BK_Health.h"
+#include "fighter/control/BK_Inputs.h"
+#include "game/CharacterStatsManager.h"
+#include "game/CointainerManager.h"
+#include "game/GameManager.h"
+#include "game/SaveManager.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Animator.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HealthBar.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace bk::test {
+namespace {
+
+constexpr double kFrame = 0.02;
+
+// The match scene in an engine of its own, on a fresh store. One at a time:
+// the managers are one per process.
+struct MatchRun {
+    explicit MatchRun(std::uint64_t seed = 1, bool autopilot = false) : engine(seed) {
+        CointainerManager::ProvideToFighters();
+        GameManager::ProvideToFighters();
+        PhysicsWorld::of(engine);
+        UiSystem::of(engine);
+        MatchScene::registerScene(engine, autopilot);
+    }
+    void open() {
+        engine.loadScene(MatchScene::kBuildIndex);
+        engine.frame(kFrame);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(kFrame);
+    }
+    GameManager& gm() { return *engine.findComponent<GameManager>(); }
+    BK_Dependencies& player() { return *gm().playerGO->getComponent<BK_Dependencies>(); }
+    BK_Dependencies& enemy() { return *gm().enemyGO->getComponent<BK_Dependencies>(); }
+    CanvasGroup& screen(const std::string& name) {
+        return *engine.find("Canvas/" + name)->getComponent<CanvasGroup>();
+    }
+    bool press(const char* name) { return UiSystem::of(engine).click(name); }
+    SaveManager& save() { return *SaveManager::GetInstance(); }
+    const LevelCatalog::Level& level() {
+        for (const LevelCatalog::Level& l : LevelCatalog::assets().levels)
+            if (engine.find(l.name)) return l;
+        throw std::runtime_error("no level in the match");
+    }
+
+    Engine engine;
+};
+
+class MatchSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { KeyValueStore::useInMemory(); }
+};
+
+float flatDistance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
+
+TEST_F(MatchSceneTest, MatchStartMakesALevelAndTwoFightersWhoKnowEachOther) {
+    std::vector<std::string> levels;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        KeyValueStore::useInMemory();
+        MatchRun m(seed);
+        m.open();
+        const LevelCatalog::Level& l = m.level();
+        levels.push_back(l.name);
+        BK_Dependencies& p = m.player();
+        BK_Dependencies& e = m.enemy();
+        EXPECT_EQ(p.object().name, FighterCatalog::assets().match.playerList[0].fighter);
+        // Each stands on its level's spawn, not on the scene's defaults.
+        EXPECT_LT(flatDistance(p.player->rootPhysics->position(), l.playerSpawn), 0.3f);
+        EXPECT_LT(flatDistance(e.player->rootPhysics->position(), l.enemySpawn), 0.3f);
+        EXPECT_EQ(m.engine.find("Canvas/StageText")->getComponent<Text>()->text, "STAGE 1");
+
+        EXPECT_TRUE(e.inputs->simpleAI);
+        EXPECT_FALSE(p.inputs->simpleAI);
+        EXPECT_EQ(e.object().tag, "Enemy");
+        EXPECT_FALSE(e.playerCamera->enabled());
+        ASSERT_EQ(p.controller->headTrackContainer.size(), 1u);
+        ASSERT_EQ(e.controller->headTrackContainer.size(), 1u);
+        EXPECT_EQ(p.controller->headTrackContainer[0].get(), &e.player->headPhysics->transform());
+        EXPECT_EQ(e.controller->headTrackContainer[0].get(), &p.player->headPhysics->transform());
+
+        // The bars show each side's hit points, the enemy's in red.
+        auto* pb = m.engine.find("Canvas/PlayerHealth")->getComponent<HealthBar>();
+        auto* eb = m.engine.find("Canvas/EnemyHealth")->getComponent<HealthBar>();
+        EXPECT_EQ(pb->maxValue(), p.health->playerHealth);
+        EXPECT_EQ(eb->maxValue(), e.health->playerHealth);
+        EXPECT_EQ(eb->fillColor, CharacterStatsManager::FromHex("FF0016"));
+
+        // The player's camera pulls back as the two separate along x.
+        m.frames(5);
+        Camera& cam = *p.playerCamera->followCamera;
+        float gap = std::abs(p.player->playerContainer->position().x -
+                             e.player->playerContainer->position().x);
+        EXPECT_NEAR(cam.transform().position().z, std::min(gap, 8.0f) + 5, 0.2f);
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_GT(std::unique(levels.begin(), levels.end()) - levels.begin(), 1) << "always one level";
+}
+
+TEST_F(MatchSceneTest, AnEnemysDeathShowsTheWinScreenPaysAndTheNextButtonFightsTheNextStage) {
+    MatchRun m;
+    m.open();
+    m.enemy().health->ReduceHealth(10000);
+    m.frames(1);
+    EXPECT_TRUE(m.screen("WinScreen").shown());
+    EXPECT_FALSE(m.screen("LoseScreen").shown());
+    int coin = m.gm().coinsWon();
+    SceneObject& coins = *m.engine.find("Canvas/WinScreen/ObtainedCoin");
+    EXPECT_EQ(coins.getComponent<Text>()->text, std::to_string(coin));
+    EXPECT_EQ(coins.getComponent<Animator>()->current(), "Scored");
+    EXPECT_EQ(m.save().GetStage(), 2.0f);
+    EXPECT_EQ(m.save().GetOwnedMoney(), 10000 + coin);
+
+    // No video to show: the notice, and the reward button is gone.
+    EXPECT_TRUE(m.press("RewardButton"));
+    EXPECT_TRUE(m.screen("FailedNotice").shown());
+    EXPECT_EQ(m.engine.find("Canvas/WinScreen/RewardButton"), nullptr);
+    EXPECT_TRUE(m.press("CloseButton"));
+    EXPECT_FALSE(m.screen("FailedNotice").shown());
+    EXPECT_EQ(m.save().GetOwnedMoney(), 10000 + coin);
+
+    EXPECT_TRUE(m.press("NextButton"));
+    m.frames(1);
+    // A new match: its own manager, fighters and screens.
+    EXPECT_FALSE(m.gm().winShown());
+    EXPECT_FALSE(m.screen("WinScreen").shown());
+    EXPECT_GT(m.enemy().health->playerHealth, 0);
+    EXPECT_EQ(m.engine.find("Canvas/StageText")->getComponent<Text>()->text, "STAGE 2");
+    EXPECT_TRUE(m.gm().playerGO && m.gm().enemyGO);
+}
+
+TEST_F(MatchSceneTest, ThePlayersDeathShowsTheLoseScreenAndTheStageIsFoughtAgain) {
+    MatchRun m;
+    m.open();
+    m.player().health->ReduceHealth(10000);
+    m.frames(3);
+    EXPECT_TRUE(m.screen("LoseScreen").shown());
+    EXPECT_FALSE(m.screen("WinScreen").shown());
+    // Its body going limp later changes nothing.
+    m.enemy().health->ReduceHealth(10000);
+    m.frames(3);
+    EXPECT_FALSE(m.screen("WinScreen").shown());
+    EXPECT_EQ(m.save().GetStage(), 1.0f);
+    EXPECT_EQ(m.save().GetOwnedMoney(), 10000);
+    // Until the menu exists, the menu button fights the stage again too.
+    for (const char* button : {"RetryButton", "LoseMenuButton"}) {
+        SCOPED_TRACE(button);
+        m.player().health->ReduceHealth(10000);
+        m.frames(1);
+        EXPECT_TRUE(m.press(button));
+        m.frames(1);
+        EXPECT_FALSE(m.gm().loseShown());
+        EXPECT_EQ(m.engine.find("Canvas/StageText")->getComponent<Text>()->text, "STAGE 1");
+    }
+}
+
+TEST_F(MatchSceneTest, AFifthStageBringsABossThatIsHeavierAndHasItsHitPointsHalved) {
+    SaveManager& s = *SaveManager::GetInstance();
+    s.SetStage(5);
+    s.SetEnemyLevel(1);
+    MatchRun m;
+    m.open();
+    const FighterCatalog& c = FighterCatalog::assets();
+    BK_Dependencies& e = m.enemy();
+    const FighterCatalog::Entry* boss = nullptr;
+    for (const FighterCatalog::Entry& b : c.match.bossList)
+        if (b.fighter == e.object().name) boss = &b;
+    ASSERT_NE(boss, nullptr) << e.object().name << " is no boss";
+    const FighterCatalog::Look& look = *c.find(boss->fighter);
+
+    float mass = 0, ordinary = 0;
+    for (const Handle<RigidBody>& b : {e.player->rootPhysics, e.player->bodyUpperPhysics,
+                                       e.player->headPhysics, e.player->legLeftPhysics})
+        mass += b->mass();
+    BK_Dependencies& p = m.player();
+    for (const Handle<RigidBody>& b : {p.player->rootPhysics, p.player->bodyUpperPhysics,
+                                       p.player->headPhysics, p.player->legLeftPhysics})
+        ordinary += b->mass();
+    EXPECT_NEAR(mass, ordinary * look.mass, 1e-3f);
+
+    int chosen = e.object().getComponent<CharacterStatsManager>()->chosenStats();
+    float hp = (100 * 1.01f + boss->stats[std::size_t(chosen)].bonusHp) / 2;
+    EXPECT_NEAR(e.health->playerHealth, hp, 1e-3f);
+    EXPECT_NEAR(e.controller->headDamage,
+                (20 * 1.01f + boss->stats[std::size_t(chosen)].bonusDmg) / 2, 1e-4f);
+}
+
+// Where every part of both fighters is after a few seconds of the autopilot's match.
+std::vector<Vec3> fingerprint(std::uint64_t seed) {
+    KeyValueStore::useInMemory();
+    MatchRun m(seed, true);
+    m.open();
+    m.frames(250);
+    std::vector<Vec3> out;
+    for (BK_Dependencies* d : {&m.player(), &m.enemy()})
+        for (const Handle<RigidBody>& b :
+             {d->player->rootPhysics, d->player->headPhysics, d->player->handLeftPhysics,
+              d->player->handRightPhysics, d->player->footLeftPhysics, d->player->footRightPhysics})
+            out.push_back(b->position());
+    return out;
+}
+
+TEST_F(MatchSceneTest, TheSameSeedPlaysTheSameMatch) {
+    std::vector<Vec3> a = fingerprint(11), b = fingerprint(11), c = fingerprint(12);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+} // namespace
+} // namespace bk::test
