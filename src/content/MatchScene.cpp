@@ -248,6 +248,7 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     gm.loseCanvas = &lose;
     gm.failedCanvas = &failed;
     gm.txtObtainedCoin = &coins;
+
     gm.btnReward = &reward.object();
 
     AudioSource& clicks = gmObject.addComponent<AudioSource>();

@@ -43,10 +43,10 @@ std::string GameOptions::usage() {
            "  --level N            open level N of assets/levels.json (1 is the first)\n"
            "  --duel               two fighters on a level (with --level N, that level);\n"
            "                       the stick (drag on the left half, arrows or WASD) steers\n"
-           "  --match              a whole match: a random level, the saved stage, an enemy\n"
-           "                       from the stage's pool, the win or lose screen\n"
-           "  --autoplay           the autopilot plays the stick (opens the duel unless\n"
-           "                       --match is given)\n"
+           "  --arena              the test arena with falling props instead of the match\n"
+           "  --match              a whole match (the default): a random level, the saved\n"
+           "                       stage, an enemy from the stage's pool, the result screens\n"
+           "  --autoplay           the autopilot plays the stick (in the match or the duel)\n"
            "  --seed N             seed of the engine's random numbers\n"
            "  --debug              start with the debug overlay on (F3 toggles it)\n"
            "  --stats              print draw calls and frame times when done\n"
@@ -92,7 +92,9 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
         } else if (a == "--match") {
             o.match = true;
         } else if (a == "--autoplay") {
-            o.duel = o.autoplay = true;
+            o.autoplay = true;
+        } else if (a == "--arena") {
+            o.arena = true;
         } else if (a == "--debug") {
             o.debugOverlay = true;
         } else if (a == "--stats") {
@@ -102,6 +104,7 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
         }
     }
     if (o.match) o.duel = false;
+    if (o.standIns > 0) o.arena = true; // the stand-ins belong to the test arena
     if (!o.screenshot.empty() && o.frames == 0)
         throw std::invalid_argument("--screenshot needs --frames N to know which frame to keep");
     return o;

@@ -19,8 +19,9 @@ struct GameOptions {
     int quality = -1; // -1: keep the saved or default level
     std::uint64_t seed = 1;
     bool duel = false;     // two fighters on a level, the stick steering the player's
-    bool match = false;    // the match scene: a random level, stages, rewards
-    bool autoplay = false; // the autopilot plays the stick (opens the duel)
+    bool match = false;    // the match scene: a random level, stages, rewards (the default)
+    bool arena = false;    // the test arena with falling props
+    bool autoplay = false; // the autopilot plays the stick
     bool debugOverlay = false;
     bool stats = false;
     bool help = false;

@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 int run(const bk::GameOptions& opt) {
     // A bad level file or number is told before any window opens.
     std::size_t levels = bk::LevelCatalog::assets().levels.size();
-    if (opt.match) (void)bk::FighterCatalog::assets();
+    (void)bk::FighterCatalog::assets(); // a bad fighter file is told before any window opens
     if (std::size_t(opt.level) > levels)
         throw std::runtime_error("--level " + std::to_string(opt.level) + ": there are only " +
                                  std::to_string(levels) + " levels in assets/levels.json");
@@ -65,8 +65,8 @@ int run(const bk::GameOptions& opt) {
     bk::defineGameLayers();
     bk::TestArena::registerScene(engine);
     bk::MatchScene::registerScene(engine, opt.autoplay);
-    if (opt.match) {
-        engine.loadScene(bk::MatchScene::kBuildIndex);
+    if (opt.arena) {
+        engine.loadScene(bk::TestArena::kBuildIndex);
     } else if (opt.duel) {
         bk::DuelScene::registerScene(engine, opt.level > 0 ? std::size_t(opt.level) - 1 : 0,
                                      opt.autoplay);
@@ -75,7 +75,7 @@ int run(const bk::GameOptions& opt) {
         bk::LevelPreview::registerScenes(engine, true);
         engine.loadScene(bk::LevelPreview::buildIndex(std::size_t(opt.level) - 1));
     } else {
-        engine.loadScene(bk::TestArena::kBuildIndex);
+        engine.loadScene(bk::MatchScene::kBuildIndex);
     }
     if (opt.standIns > 0) bk::TestArena::addStandIns(engine.activeScene(), opt.standIns);
 
