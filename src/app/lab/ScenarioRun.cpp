@@ -1,5 +1,8 @@
 #include "app/lab/ScenarioRun.h"
 
+#include <sstream>
+#include <stdexcept>
+
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
 
@@ -85,6 +88,25 @@ void ScenarioRun::capture() {
     std::snprintf(name, sizeof name, "step_%06ld.png", steps_);
     if (renderer_->saveScreenshot((std::filesystem::path(framesDir_) / name).string())) ++pictures_;
     lastPictureStep_ = steps_;
+}
+
+double ScenarioRun::numberFlag(const char* flag, double fallback, double lo, double hi) const {
+    auto it = options_.extra.find(flag);
+    if (it == options_.extra.end()) return fallback;
+    const std::string& v = it->second;
+    std::size_t used = 0;
+    double x = 0;
+    try {
+        x = std::stod(v, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != v.size() || !(x >= lo && x <= hi)) {
+        std::ostringstream m;
+        m << "--" << flag << " needs a number from " << lo << " to " << hi << ", got '" << v << "'";
+        throw std::invalid_argument(m.str());
+    }
+    return x;
 }
 
 } // namespace bk

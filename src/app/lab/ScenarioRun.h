@@ -27,6 +27,9 @@ public:
     double seconds() const { return seconds_; }
     const LabOptions& options() const { return options_; }
     std::uint64_t seed() const { return seed_; }
+    // The number given with --flag, or fallback when it is not given; throws
+    // std::invalid_argument with one line when it is not a number in lo…hi.
+    double numberFlag(const char* flag, double fallback, double lo, double hi) const;
     long fixedSteps() const { return steps_; }
 
     // Advances the given simulated seconds; afterStep runs after every frame.

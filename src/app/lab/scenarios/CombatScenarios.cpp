@@ -140,24 +140,6 @@ void introduce(BK_Dependencies& a, BK_Dependencies& b) {
     b.controller->headTrackContainer.push_back(&a.player->headPhysics->transform());
 }
 
-double number(const ScenarioRun& run, const char* flag, double fallback, double lo, double hi) {
-    auto it = run.options().extra.find(flag);
-    if (it == run.options().extra.end()) return fallback;
-    const std::string& v = it->second;
-    std::size_t used = 0;
-    double x = 0;
-    try {
-        x = std::stod(v, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != v.size() || !(x >= lo && x <= hi))
-        throw std::invalid_argument("--" + std::string(flag) + " needs a number from " +
-                                    std::to_string(lo) + " to " + std::to_string(hi) + ", got '" +
-                                    v + "'");
-    return x;
-}
-
 bool finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -194,8 +176,8 @@ const char* reactionOf(const BK_Dependencies& struck, bool reacted) {
 void runStrike(ScenarioRun& run, bool kick) {
     Engine& engine = run.engine();
     Camera& cam = buildStage(engine);
-    const float gap = static_cast<float>(number(run, "gap", 1.2, 0.5, 3));
-    const double hold = number(run, "hold", 0.8, 0.02, 3);
+    const float gap = static_cast<float>(run.numberFlag("gap", 1.2, 0.5, 3));
+    const double hold = run.numberFlag("hold", 0.8, 0.02, 3);
     BK_Dependencies& a = spawn(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
     BK_Dependencies& b = spawn(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
     introduce(a, b);
@@ -359,8 +341,8 @@ void runDuelScenario(ScenarioRun& run) {
 void runGrabScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     Camera& cam = buildStage(engine);
-    const float gap = static_cast<float>(number(run, "gap", 0.55, 0.3, 3));
-    const double hold = number(run, "hold", 3, 0.1, 30);
+    const float gap = static_cast<float>(run.numberFlag("gap", 0.55, 0.3, 3));
+    const double hold = run.numberFlag("hold", 3, 0.1, 30);
     // Both face +z as made: the grabber comes at the other from behind.
     BK_Dependencies& a = spawn(engine, 0, {0, 0, 0}, "Grabber", Steer::Hands);
     BK_Dependencies& b = spawn(engine, 1, {0, 0, gap}, "Held", Steer::Hands);

@@ -112,24 +112,6 @@ float horizontal(const Vec3& a, const Vec3& b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
 }
 
-double number(const ScenarioRun& run, const char* flag, double fallback, double lo, double hi) {
-    auto it = run.options().extra.find(flag);
-    if (it == run.options().extra.end()) return fallback;
-    const std::string& v = it->second;
-    std::size_t used = 0;
-    double x = 0;
-    try {
-        x = std::stod(v, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != v.size() || !(x >= lo && x <= hi))
-        throw std::invalid_argument("--" + std::string(flag) + " needs a number from " +
-                                    std::to_string(int(lo)) + " to " + std::to_string(int(hi)) +
-                                    ", got '" + v + "'");
-    return x;
-}
-
 // "x,z": a horizontal direction such as 1,0 (the fighter's right) or 0,-1.
 Vec3 direction(const ScenarioRun& run, const char* flag, const Vec3& fallback) {
     auto it = run.options().extra.find(flag);
@@ -242,7 +224,7 @@ void runStandScenario(ScenarioRun& run) {
 void runShoveScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     LabReport& report = run.report();
-    const float impulse = float(number(run, "impulse", 150, 0, 2000));
+    const float impulse = float(run.numberFlag("impulse", 150, 0, 2000));
     const Vec3 dir = direction(run, "dir", {0, 0, -1});
     Stage stage = buildStage(engine, {3.0f, 1.8f, 4.2f}, 0.9f);
     Fighter f = spawn(engine, Vec3(0));
@@ -300,7 +282,7 @@ void runKnockoutScenario(ScenarioRun& run) {
 void runDropScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     LabReport& report = run.report();
-    const float height = float(number(run, "height", 2.5, 0, 50));
+    const float height = float(run.numberFlag("height", 2.5, 0, 50));
     buildStage(engine, {3.4f, 2.2f + 0.5f * height, 4.8f}, 0.9f + 0.5f * height);
     Fighter f = spawn(engine, {0, height, 0});
     Recovery r;
@@ -319,7 +301,7 @@ void runDropScenario(ScenarioRun& run) {
 void runLimpScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     LabReport& report = run.report();
-    const bool move = number(run, "move-input", 0, 0, 1) != 0;
+    const bool move = run.numberFlag("move-input", 0, 0, 1) != 0;
     Stage stage = buildStage(engine, {3.0f, 1.8f, 4.2f}, 0.7f);
     Fighter f = spawn(engine, Vec3(0));
     run.advance(1.0);
