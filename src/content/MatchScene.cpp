@@ -85,12 +85,10 @@ SceneObject& node(SceneObject& parent, const char* name, const Vec3& at = Vec3(0
     return o;
 }
 
-// Each level carries its own spawn and reset points; creating it moves the
-// scene's points there before the fighters are made.
 // Below this a fighter's pelvis has left the stage: over the edge, or driven
-// into or through the floor by a blow. Half a metre under the lowest floor's
-// top, where no pelvis lying on the floor can be; never below the level's own
-// kill height.
+// into or through the floor by a blow, its legs stuck inside. Just under the
+// lowest floor's top, where no pelvis lying on the floor can be (its centre
+// is a hand's breadth above it); never below the level's own kill height.
 float fallHeight(const LevelCatalog::Level& level) {
     float lowest = 0;
     bool any = false;
@@ -105,9 +103,11 @@ float fallHeight(const LevelCatalog::Level& level) {
         lowest = any ? std::min(lowest, p.center.y + up) : p.center.y + up;
         any = true;
     }
-    return std::max(level.killHeight, lowest - 0.5f);
+    return std::max(level.killHeight, lowest - 0.1f);
 }
 
+// Each level carries its own spawn and reset points; creating it moves the
+// scene's points there before the fighters are made.
 Template onLevel(Template base, const LevelCatalog::Level& level, Handle<GameManager> gm,
                  MatchRoster::SceneLinks links) {
     return [base = std::move(base), fall = fallHeight(level), gm, links](SceneObject& root) {

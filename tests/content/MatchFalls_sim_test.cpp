@@ -85,7 +85,7 @@ TEST_F(MatchFallsTest, ALivingFighterIsPutBackOverItsSpawnTheCameraWithIt) {
 
 TEST_F(MatchFallsTest, InOrUnderTheFloorIsOffTheStage) {
     // As when a blow drives a fighter into the floor, or through it.
-    for (float y : {-1.7f, -5.0f}) {
+    for (float y : {-1.8f, -5.0f}) {
         SCOPED_TRACE(y);
         enemy->player->playerContainer->transform().setPosition({1.75f, y, 0});
         ASSERT_TRUE(back(*enemy)) << "root at " << root(*enemy).y;

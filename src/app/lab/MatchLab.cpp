@@ -10,6 +10,7 @@
 
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
+#include "content/FighterCatalog.h"
 #include "content/LevelCatalog.h"
 #include "content/MatchScene.h"
 #include "fighter/body/BK_Dependencies.h"
@@ -213,6 +214,12 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         if (stage <= 0) stage = int(s.GetStage());
         if (player < 0) player = s.GetSelectedCharacter();
     }
+    std::size_t looks = FighterCatalog::assets().match.playerList.size();
+    if (player < 0 || std::size_t(player) >= looks)
+        throw std::runtime_error((o.player >= 0 ? "--player " : "the saved fighter index ") +
+                                 std::to_string(player) + ": assets/fighters.json has " +
+                                 std::to_string(looks) + " fighters in match.playerList (0 to " +
+                                 std::to_string(looks - 1) + ")");
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
         falls = 0;
