@@ -86,9 +86,9 @@ SceneObject& node(SceneObject& parent, const char* name, const Vec3& at = Vec3(0
 }
 
 // Below this a fighter's pelvis has left the stage: over the edge, or driven
-// into or through the floor by a blow, its legs stuck inside. Just under the
-// lowest floor's top, where no pelvis lying on the floor can be (its centre
-// is a hand's breadth above it); never below the level's own kill height.
+// into or through the floor by a blow, its legs stuck inside. The lowest
+// floor's top: a pelvis lying on the floor rests with its centre a hand's
+// breadth above it. Never below the level's own kill height.
 float fallHeight(const LevelCatalog::Level& level) {
     float lowest = 0;
     bool any = false;
@@ -103,7 +103,7 @@ float fallHeight(const LevelCatalog::Level& level) {
         lowest = any ? std::min(lowest, p.center.y + up) : p.center.y + up;
         any = true;
     }
-    return std::max(level.killHeight, lowest - 0.1f);
+    return std::max(level.killHeight, lowest);
 }
 
 // Each level carries its own spawn and reset points; creating it moves the
