@@ -51,6 +51,20 @@ std::string LabOptions::usage() {
            "  --help            show this help\n";
 }
 
+// A number of seconds above 0 and at most a day, or one line naming the flag.
+static double positiveSeconds(const std::string& flag, const std::string& v) {
+    std::size_t used = 0;
+    double s = -1;
+    try {
+        s = std::stod(v, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != v.size() || !(s > 0) || s > 86400)
+        throw std::invalid_argument(flag + " needs a positive number of seconds, got '" + v + "'");
+    return s;
+}
+
 LabOptions LabOptions::parse(const std::vector<std::string>& args) {
     LabOptions o;
     if (args.empty()) return o;
@@ -81,18 +95,7 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             o.command = Command::Help;
         } else if (a == "--seconds") {
-            const std::string& v = value();
-            std::size_t used = 0;
-            double s = -1;
-            try {
-                s = std::stod(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != v.size() || !(s > 0) || s > 86400)
-                throw std::invalid_argument("--seconds needs a positive number of seconds, got '" +
-                                            v + "'");
-            o.seconds = s;
+            o.seconds = positiveSeconds(a, value());
         } else if (a == "--seed") {
             const std::string& v = value();
             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
@@ -117,17 +120,7 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
                                             std::to_string(least) + ", got '" + v + "'");
             (a == "--count" ? o.count : a == "--stage" ? o.stage : o.player) = n;
         } else if (o.command == Command::Matches && a == "--max-seconds") {
-            const std::string& v = value();
-            std::size_t used = 0;
-            double s = -1;
-            try {
-                s = std::stod(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != v.size() || !(s > 0) || s > 86400)
-                throw std::invalid_argument(
-                    "--max-seconds needs a positive number of seconds, got '" + v + "'");
+            double s = positiveSeconds(a, value());
             o.maxSeconds = s;
         } else if (o.command == Command::Matches && a == "--data-dir") {
             o.dataDir = value();
