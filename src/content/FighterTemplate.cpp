@@ -46,10 +46,22 @@ struct LayerName {
 constexpr float kShoeMass = 1.2f;
 // A bare-hand punch's strength, the holders' attackForce. The punch is an
 // impulse that the fighters keep as momentum: at the default 14 a full punch
-// (about 1200 N·s) set both fighters sliding metres apart. A fifth of it
-// still throws the 1.5 kg hand at 60 to 150 m/s, the speeds the reactions and
-// knock-outs are set for.
+// (about 1200 N·s) set both fighters sliding metres apart. With this one a
+// full wind-up throws the 2.1 kg hand at about 165 m/s, the speeds the
+// reactions and knock-outs are set for.
 constexpr float kPunchForce = 4;
+// A thrown limb flies out of its socket for a step (joints hold in velocity
+// only): no farther than this from its joint, m. Far enough for a fist to
+// reach a head 1.2 m away; near enough that a limb driven into the floor or
+// a body comes back instead of hanging metres away.
+constexpr float kLimbStretch = 1.0f;
+// The toe cap stays on its foot.
+constexpr float kShoeStretch = 0.05f;
+// Fastest spin of a hand and of a shin, rad/s. A struck-off limb spins far
+// faster than a step can turn it, and integrating that spin tears its joints
+// apart; a hand capped this way flies where it was thrown.
+constexpr float kHandSpin = 7;
+constexpr float kShinSpin = 20;
 // How far a fighter sees its target. Strikes shove fighters about; at the
 // default 5 m a fighter thrown that far lost sight of the other for good.
 constexpr float kHeadTrackDistance = 10;
@@ -238,6 +250,9 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     auto& skullCollider = head.addComponent<SphereCollider>();
     skullCollider.radius = skull;
     skullCollider.center = {0, headUp, 0};
+    // The neck belongs to the head: a punch is aimed at the head's node, which
+    // sits at the neck, so it lands on the head rather than the chest below.
+    capsule(head, 0.045f * d.w, 0.12f * d.s, {0, 0.04f * d.s, 0});
     RigidBody& headBody = body(head, rig.headMass, true);
     visual(head, "Neck", Mesh::capsule(0.045f * d.w, 0.12f * d.s), p.skin, {0, 0.04f * d.s, 0});
     visual(head, "Skull", Mesh::sphere(skull), p.skin, {0, headUp, 0});
@@ -263,24 +278,29 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
                {0, -0.5f * d.upperArm(), 0});
         ConfigurableJoint& aj = joint(a, upperBody, rig.arm, right, true);
 
-        SceneObject& h = part(container, right ? "Hand_Right" : "Hand_Left", layer,
-                              {x, d.shoulderY() - d.upperArm(), 0});
+        // The hand's node sits at the fist: it is where a punch's impulse is
+        // applied and whence it is aimed, so the fist flies at the target and
+        // not a forearm's length beside it. The joint is anchored at the elbow.
         float rf = 0.045f * d.w, fist = 0.055f * d.w;
-        capsule(h, rf, d.forearm(), {0, -0.5f * d.forearm(), 0});
+        const Vec3 elbow{0, d.forearm() + 0.02f * d.s, 0};
+        SceneObject& h = part(container, right ? "Hand_Right" : "Hand_Left", layer,
+                              Vec3(x, d.shoulderY() - d.upperArm(), 0) - elbow);
+        const Vec3 forearmAt = elbow - Vec3(0, 0.5f * d.forearm(), 0);
+        capsule(h, rf, d.forearm(), forearmAt);
         auto& fc = h.addComponent<SphereCollider>();
         fc.radius = fist;
-        fc.center = {0, -d.forearm() - 0.02f * d.s, 0};
-        // No engine sweep on the hand: it would report the speed the punch's
-        // impulse gives the hand alone. The strike sweep below stands in for it.
-        RigidBody& hb = body(h, rig.handMass);
-        visual(h, "Forearm", Mesh::capsule(rf, d.forearm()), p.skin, {0, -0.5f * d.forearm(), 0});
-        visual(h, "Fist", Mesh::sphere(fist), p.skin, fc.center);
+        // Swept by the engine: a thrown fist crosses metres in a step.
+        RigidBody& hb = body(h, rig.handMass, true);
+        hb.maxAngularVelocity = kHandSpin;
+        visual(h, "Forearm", Mesh::capsule(rf, d.forearm()), p.skin, forearmAt);
+        visual(h, "Fist", Mesh::sphere(fist), p.skin, Vec3(0));
         ConfigurableJoint& hj = joint(h, ab, rig.hand, right, true);
-        // A thrown fist leaves its socket for a step or two (it flies metres a
-        // step, faster than the arm can turn); at full strength the joints
-        // would snap it back hard enough to fling both fighters apart.
+        hj.anchor = elbow;
+        // A thrown fist leaves its socket for a step or two; at full strength
+        // the joints would snap it back hard enough to fling both fighters apart.
         aj.enablePreprocessing = false;
         hj.enablePreprocessing = false;
+        aj.projectionDistance = hj.projectionDistance = kLimbStretch;
         if (right) {
             player.armRightPhysics = &ab;
             player.armRightJoint = &aj;
@@ -321,6 +341,8 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         visual(f, "Shin", Mesh::capsule(rs, shin), p.pants, {0, -0.5f * shin, 0});
         visual(f, "Shoe", Mesh::box(shoe), p.shoes, shoeAt);
         ConfigurableJoint& fj = joint(f, lb, rig.foot, right, false);
+        lj.projectionDistance = fj.projectionDistance = kLimbStretch;
+        fb.maxAngularVelocity = kShinSpin;
         if (right) {
             player.legRightPhysics = &lb;
             player.legRightJoint = &lj;
@@ -347,6 +369,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         RigidBody& b = body(o, kShoeMass);
         auto& fix = o.addComponent<FixedJoint>();
         fix.connectedBody = &foot;
+        fix.projectionDistance = kShoeStretch;
         return b;
     };
     ctrl.leftShoe = &shoe(*player.footLeftPhysics, false);
@@ -364,25 +387,18 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     ctrl.leftShoe->object().addComponent<BK_ImpactDetect>().dependencies = &deps;
     ctrl.rightShoe->object().addComponent<BK_ImpactDetect>().dependencies = &deps;
 
-    // Forearms and lower legs are swept along their path each step (see
-    // BK_StrikeSweep): elbow, middle and fist; knee, middle, shoe and toe.
-    auto sweep = [](RigidBody& b, std::vector<Vec3> points, float radius, RigidBody& carried) {
-        auto& s = b.object().addComponent<BK_StrikeSweep>();
-        s.body = &b;
-        s.points = std::move(points);
-        s.radius = radius;
-        s.layers = PhysicsWorld::kDefaultRaycastLayers;
-        if (&carried != &b) s.carried.emplace_back(&carried);
-    };
-    for (RigidBody* h : {player.handLeftPhysics.get(), player.handRightPhysics.get()}) {
-        const auto* fist = h->object().getComponent<SphereCollider>();
-        sweep(*h, {Vec3(0), 0.5f * fist->center, fist->center}, 0.1f, *h);
-    }
-    for (auto [f, s] : {std::pair{player.footLeftPhysics.get(), ctrl.leftShoe.get()},
-                        std::pair{player.footRightPhysics.get(), ctrl.rightShoe.get()}}) {
-        Vec3 toe = s->transform().localPosition();
+    // Lower legs are swept along their path each step (see BK_StrikeSweep):
+    // knee, middle, shoe and toe, carrying the toe cap with them.
+    for (auto [f, cap] : {std::pair{player.footLeftPhysics.get(), ctrl.leftShoe.get()},
+                          std::pair{player.footRightPhysics.get(), ctrl.rightShoe.get()}}) {
+        Vec3 toe = cap->transform().localPosition();
         Vec3 sole{0, toe.y - 0.02f * d.s, 0.05f * d.s};
-        sweep(*f, {Vec3(0), 0.5f * sole, sole, toe}, 0.05f * d.w, *s);
+        auto& s = f->object().addComponent<BK_StrikeSweep>();
+        s.body = f;
+        s.points = {Vec3(0), 0.5f * sole, sole, toe};
+        s.radius = 0.05f * d.w;
+        s.layers = PhysicsWorld::kDefaultRaycastLayers;
+        s.carried.emplace_back(cap);
     }
 
     // Each hand strikes through its holder and takes hold through its detector:

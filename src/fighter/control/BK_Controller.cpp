@@ -635,7 +635,7 @@ void BK_Controller::holdHand(const Side& s) {
             j.connectedBody = detector.detectedObject;
             j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
             j.slerpDrive = p.grabJointDrive;
-            // The hand's node is at the elbow; hold where the fist touched.
+            // Hold where the fist touched.
             if (auto* fist = detector.object().getComponent<SphereCollider>())
                 j.anchor = fist->center;
             RigidBody& caught = *detector.detectedObject;

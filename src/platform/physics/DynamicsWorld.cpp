@@ -7,6 +7,9 @@
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include "platform/physics/PhysicsNative.h"
+#include "platform/physics/RigidBody.h"
+
 namespace bk {
 
 namespace {
@@ -110,6 +113,19 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
         added.m_combinedFriction = gCalculateCombinedFrictionCallback(body, bestObject);
         added.m_combinedRestitution = 0;
     }
+}
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        const auto* owner = static_cast<const PhysicsOwner*>(body->getUserPointer());
+        if (!owner || !owner->body) continue;
+        const btScalar cap = owner->body->maxAngularVelocity;
+        const btVector3 w = body->getAngularVelocity();
+        const btScalar spin = w.length();
+        if (spin > cap) body->setAngularVelocity(w * (cap / spin));
+    }
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
 }
 
 } // namespace bk

@@ -19,6 +19,8 @@ protected:
     // We sweep each convex piece of the body (compounds too), so the contact
     // lies on the real surface and names the piece that hit.
     void createPredictiveContacts(btScalar timeStep) override;
+    // Caps each body's spin (RigidBody::maxAngularVelocity) after the solve.
+    void integrateTransforms(btScalar timeStep) override;
 };
 
 } // namespace bk

@@ -39,6 +39,11 @@ public:
     // Corrects drift at full strength; switched off, the joint only eases
     // back, which keeps bodies pinned in awkward poses from being flung apart.
     bool enablePreprocessing = true;
+    // When the two anchors end a step farther apart than this (m), the body
+    // is moved back to this distance and stops moving away. Joints are kept
+    // only in velocity, so a limb struck hard enough can leave its socket; this
+    // bounds how far, and brings back one that was driven through a wall.
+    float projectionDistance = std::numeric_limits<float>::infinity();
 
     // Force and torque (about the anchor) the joint applied to this body in the last step.
     Vec3 currentForce() const;

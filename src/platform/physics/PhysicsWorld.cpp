@@ -797,6 +797,31 @@ void PhysicsWorld::Impl::checkBreaks() {
     }
 }
 
+void PhysicsWorld::Impl::projectJoints() {
+    for (Joint* j : joints) {
+        JointNative& jn = PhysicsAccess::of(*j);
+        if (!jn.constraint || !(j->projectionDistance < SIMD_INFINITY)) continue;
+        btRigidBody& a = jn.constraint->getRigidBodyA();
+        const btRigidBody& b = jn.constraint->getRigidBodyB();
+        if (a.isStaticOrKinematicObject()) continue;
+        const btVector3 pa = (a.getCenterOfMassTransform() * jn.constraint->frameA).getOrigin();
+        const btVector3 pb = (b.getCenterOfMassTransform() * jn.constraint->frameB).getOrigin();
+        const btVector3 gap = pa - pb;
+        const btScalar length = gap.length();
+        const btScalar allowed = std::max<btScalar>(j->projectionDistance, 0);
+        if (!(length > allowed)) continue;
+        const btVector3 n = gap / length;
+        btTransform moved = a.getCenterOfMassTransform();
+        moved.setOrigin(moved.getOrigin() - n * (length - allowed));
+        a.setCenterOfMassTransform(moved);
+        a.setInterpolationWorldTransform(moved);
+        const btVector3 rel = a.getVelocityInLocalPoint(pa - a.getCenterOfMassPosition()) -
+                              b.getVelocityInLocalPoint(pb - b.getCenterOfMassPosition());
+        const btScalar away = rel.dot(n);
+        if (away > 0) a.setLinearVelocity(a.getLinearVelocity() - n * away);
+    }
+}
+
 void PhysicsWorld::Impl::writePoses() {
     if (writeOrder.size() != bodies.size()) writeOrder = bodies;
     for (RigidBody* b : writeOrder) PhysicsAccess::of(*b).depth = depthOf(b->transform());
@@ -982,6 +1007,7 @@ void PhysicsWorld::Impl::step(float dt) {
     syncJoints(dt);
     world.stepSimulation(dt, 0, dt);
     checkBreaks();
+    projectJoints();
     writePoses();
     collectContacts();
     deliverContacts();
@@ -1067,9 +1093,13 @@ void PhysicsWorld::setSolverIterations(int n) {
     impl_->world.getSolverInfo().m_numIterations = std::max(1, n);
 }
 
-bool PhysicsWorld::exactJointTrees() const { return impl_->solver.exactTrees; }
+bool PhysicsWorld::exactJointTrees() const {
+    return impl_->solver.exactTrees;
+}
 
-void PhysicsWorld::setExactJointTrees(bool on) { impl_->solver.exactTrees = on; }
+void PhysicsWorld::setExactJointTrees(bool on) {
+    impl_->solver.exactTrees = on;
+}
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
     a = clampLayer(a);

@@ -101,6 +101,7 @@ private:
     void makeFrames(Joint& j, RigidBody& a, RigidBody* b);
     void dropConstraint(Joint& j);
     void checkBreaks();
+    void projectJoints();
     void writePoses();
     void collectContacts();
     void visitManifold(const btPersistentManifold& m);

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <memory>
 
 #include "platform/core/Math.h"
@@ -78,6 +79,10 @@ public:
     // Linear and angular drag: each step v ← v / (1 + dt·drag).
     float drag = 0;
     float angularDrag = 0.05f;
+    // Fastest spin the solver may leave the body with, rad/s. A light limb
+    // struck hard would otherwise spin far more than a step can turn it, and
+    // its joints, kept only in velocity, would come apart as it moves.
+    float maxAngularVelocity = std::numeric_limits<float>::infinity();
     CollisionDetection collisionDetection = CollisionDetection::Discrete;
 
     void onCreate() override;

@@ -17,8 +17,10 @@
 #include "fighter/control/BK_Controller.h"
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
+#include "fighter/control/BK_StrikeSweep.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Atmosphere.h"
 #include "platform/render/Camera.h"
@@ -82,6 +84,9 @@ void probe(HitLog& log, BK_Dependencies& f) {
           p.headPhysics.get(), p.armLeftPhysics.get(), p.armRightPhysics.get(),
           p.handLeftPhysics.get(), p.handRightPhysics.get(), p.legLeftPhysics.get(),
           p.legRightPhysics.get(), p.footLeftPhysics.get(), p.footRightPhysics.get()})
+        b->object().addComponent<HitProbe>().log = &log;
+    // A kick lands with the shoe's toe cap as often as with the foot.
+    for (RigidBody* b : {f.controller->leftShoe.get(), f.controller->rightShoe.get()})
         b->object().addComponent<HitProbe>().log = &log;
 }
 
@@ -199,6 +204,14 @@ void runStrike(ScenarioRun& run, bool kick) {
         ramp = kick ? a.controller->kickRamp(false) : a.controller->punchRamp(false);
     });
     input = false;
+    if (run.options().extra.count("trace")) {
+        Vec3 x = limb.position(), h = b.player->headPhysics->position();
+        Vec3 sh = a.player->armLeftPhysics->position();
+        std::fprintf(
+            stderr,
+            "release fist=(%.2f %.2f %.2f) shoulder=(%.2f %.2f %.2f) head=(%.2f %.2f %.2f)\n", x.x,
+            x.y, x.z, sh.x, sh.y, sh.z, h.x, h.y, h.z);
+    }
     float fastestLimb = 0;
     bool reacted = false, knocked = false;
     Soundness sound;
@@ -206,14 +219,23 @@ void runStrike(ScenarioRun& run, bool kick) {
     const bool trace = run.options().extra.count("trace") > 0;
     int traced = 0;
     run.advance(run.seconds() - 1.0 - hold, [&] {
-        if (trace && traced++ < 12) {
-            Vec3 v = limb.velocity(), x = limb.worldCenterOfMass();
-            Vec3 h = b.player->headPhysics->worldCenterOfMass();
+        if (trace && traced++ < 16) {
+            const BK_Player& p = *a.player;
+            RigidBody& arm = kick ? *p.legLeftPhysics : *p.armLeftPhysics;
+            const ConfigurableJoint& j = kick ? *p.footLeftJoint : *p.handLeftJoint;
+            Vec3 gap = limb.transform().transformPoint(j.anchor) -
+                       arm.transform().transformPoint(j.connectedAnchor);
+            Vec3 v = limb.velocity(), x = limb.position();
             std::fprintf(stderr,
-                         "step %d v=(%.1f %.1f %.1f)|%.1f x=(%.2f %.2f %.2f) head=(%.2f %.2f %.2f) "
-                         "hits=%zu\n",
-                         traced, v.x, v.y, v.z, glm::length(v), x.x, x.y, x.z, h.x, h.y, h.z,
-                         log.hits.size());
+                         "step %2d limb v=(%6.1f %6.1f %6.1f)|%5.1f x=(%5.2f %5.2f %5.2f) "
+                         "arm|v|=%5.1f socket=%.2f rootA|v|=%4.1f rootB|v|=%4.1f headB|v|=%4.1f "
+                         "hits=%zu sweeps=%d\n",
+                         traced, v.x, v.y, v.z, glm::length(v), x.x, x.y, x.z,
+                         glm::length(arm.velocity()), glm::length(gap),
+                         glm::length(p.rootPhysics->velocity()),
+                         glm::length(b.player->rootPhysics->velocity()),
+                         glm::length(b.player->headPhysics->velocity()), log.hits.size(),
+                         limb.object().getComponent<BK_StrikeSweep>()->caught());
         }
         fastestLimb = std::max(fastestLimb, glm::length(limb.velocity()));
         knocked = knocked || b.state->isKnockedOut;

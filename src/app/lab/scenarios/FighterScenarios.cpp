@@ -384,8 +384,8 @@ void runPosesScenario(ScenarioRun& run) {
         toward(engine, *p.armRightJoint, euler(30, -15, 0), 15);
         toward(engine, *p.handRightJoint, euler(120, 0, 0), 15);
     });
-    const Vec3 elbow = p.handRightPhysics->position();
-    const Vec3 fist = p.handRightPhysics->transform().transformPoint({0, -0.27f, 0});
+    const Vec3 elbow = p.handRightPhysics->transform().transformPoint(p.handRightJoint->anchor);
+    const Vec3 fist = p.handRightPhysics->position();
     const float fistUp = fist.y - elbow.y;
     report.value("punch_fist_above_elbow_m", fistUp, 3);
     report.value("punch_fist_height_m", fist.y, 3);
