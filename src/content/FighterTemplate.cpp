@@ -252,9 +252,11 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     skullCollider.center = {0, headUp, 0};
     // The neck belongs to the head: a punch is aimed at the head's node, which
     // sits at the neck, so it lands on the head rather than the chest below.
-    capsule(head, 0.045f * d.w, 0.12f * d.s, {0, 0.04f * d.s, 0});
+    const float neckRadius = 0.045f * d.w, neckLength = 0.12f * d.s;
+    const Vec3 neckAt{0, 0.04f * d.s, 0};
+    capsule(head, neckRadius, neckLength, neckAt);
     RigidBody& headBody = body(head, rig.headMass, true);
-    visual(head, "Neck", Mesh::capsule(0.045f * d.w, 0.12f * d.s), p.skin, {0, 0.04f * d.s, 0});
+    visual(head, "Neck", Mesh::capsule(neckRadius, neckLength), p.skin, neckAt);
     visual(head, "Skull", Mesh::sphere(skull), p.skin, {0, headUp, 0});
     visual(head, "Hair", Mesh::sphere(skull * 1.04f), p.hair, {0, headUp + 0.03f * d.s, -0.012f},
            {1.0f, 0.75f, 1.0f});

@@ -16,7 +16,6 @@
 #include "fighter/weapons/BK_Weapons.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 
@@ -635,9 +634,7 @@ void BK_Controller::holdHand(const Side& s) {
             j.connectedBody = detector.detectedObject;
             j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
             j.slerpDrive = p.grabJointDrive;
-            // Hold where the fist touched.
-            if (auto* fist = detector.object().getComponent<SphereCollider>())
-                j.anchor = fist->center;
+            // Held at the hand's node, the fist.
             RigidBody& caught = *detector.detectedObject;
             Transform& top = caught.transform().root();
             if (auto* other = top.object().getComponent<BK_Dependencies>()) {

@@ -11,22 +11,22 @@ namespace bk {
 class RigidBody;
 struct RaycastHit;
 
-// Keeps a thrown fist or foot from passing through what it strikes. A full
-// strike moves a hand two metres in one physics step, far more than a head is
-// wide, and the engine's own sweep reports the speed the impulse gave the hand
-// before its joints shared it out. So the limb is left to the ordinary contact
-// test, and each step this looks back along the path the striking point
-// travelled; when that path went through something, the limb (and the bodies
-// it carries) is put back where it first touched, still moving as it was, so
-// the next step reports the contact at the speed the limb really had.
+// Keeps a thrown foot from passing through what it strikes. A kick sets the
+// toe cap's speed outright and the shin swings about the knee as it flies;
+// the engine's own sweep of the shin missed what the toe went through (a full
+// kick at 1.2 m passed the other fighter without a contact). So each step this
+// looks back along the path the striking points travelled; when that path went
+// through something, the limb (and the bodies it carries) is put back where it
+// first touched, still moving as it was, so the next step reports the contact
+// at the speed the limb really had.
 class BK_StrikeSweep : public Component {
 public:
     // The body whose striking points are swept; the carried bodies move with it.
     Handle<RigidBody> body;
     std::vector<Handle<RigidBody>> carried;
-    // Points along the limb in the body's local space (a fist, a forearm, an
-    // elbow), each swept as a sphere of the radius. A thrown limb turns as it
-    // flies, so its knuckles alone can pass over a head that its forearm meets.
+    // Points along the limb in the body's local space (a knee, a shin, a toe),
+    // each swept as a sphere of the radius. A thrown limb turns as it flies, so
+    // its tip alone can pass by what the rest of it meets.
     std::vector<Vec3> points;
     float radius = 0.05f;
     // Layers that stop the sweep; the limb's own fighter never does.

@@ -204,7 +204,8 @@ void runStrike(ScenarioRun& run, bool kick) {
         ramp = kick ? a.controller->kickRamp(false) : a.controller->punchRamp(false);
     });
     input = false;
-    if (run.options().extra.count("trace")) {
+    const bool trace = run.options().extra.count("trace") > 0;
+    if (trace) {
         Vec3 x = limb.position(), h = b.player->headPhysics->position();
         Vec3 sh = a.player->armLeftPhysics->position();
         std::fprintf(
@@ -216,7 +217,6 @@ void runStrike(ScenarioRun& run, bool kick) {
     bool reacted = false, knocked = false;
     Soundness sound;
     const Vec3 impactBefore = b.state->impactDir;
-    const bool trace = run.options().extra.count("trace") > 0;
     int traced = 0;
     run.advance(run.seconds() - 1.0 - hold, [&] {
         if (trace && traced++ < 16) {
@@ -226,6 +226,7 @@ void runStrike(ScenarioRun& run, bool kick) {
             Vec3 gap = limb.transform().transformPoint(j.anchor) -
                        arm.transform().transformPoint(j.connectedAnchor);
             Vec3 v = limb.velocity(), x = limb.position();
+            const auto* sweep = limb.object().getComponent<BK_StrikeSweep>();
             std::fprintf(stderr,
                          "step %2d limb v=(%6.1f %6.1f %6.1f)|%5.1f x=(%5.2f %5.2f %5.2f) "
                          "arm|v|=%5.1f socket=%.2f rootA|v|=%4.1f rootB|v|=%4.1f headB|v|=%4.1f "
@@ -235,7 +236,7 @@ void runStrike(ScenarioRun& run, bool kick) {
                          glm::length(p.rootPhysics->velocity()),
                          glm::length(b.player->rootPhysics->velocity()),
                          glm::length(b.player->headPhysics->velocity()), log.hits.size(),
-                         limb.object().getComponent<BK_StrikeSweep>()->caught());
+                         sweep ? sweep->caught() : 0);
         }
         fastestLimb = std::max(fastestLimb, glm::length(limb.velocity()));
         knocked = knocked || b.state->isKnockedOut;
