@@ -61,8 +61,8 @@ DuelScene::Fighters DuelScene::build(Scene& scene, std::size_t level, bool autop
     if (level == kOpenGround) {
         buildOpenGround(scene);
     } else {
-        const std::vector<Template> levels = LevelTemplate::levelsList();
-        SceneObject& arena = engine.instantiate(levels[level % levels.size()]);
+        const std::vector<LevelCatalog::Level>& levels = LevelCatalog::assets().levels;
+        SceneObject& arena = engine.instantiate(LevelTemplate::make(levels[level % levels.size()]));
         playerAt = arena.transform().find(LevelTemplate::kPlayerSpawn)->position();
         enemyAt = arena.transform().find(LevelTemplate::kEnemySpawn)->position();
     }

@@ -5,6 +5,7 @@
 
 #include "content/FighterEffects.h"
 #include "content/FighterSounds.h"
+#include "content/GameLayers.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_ContainerFollow.h"
 #include "fighter/body/BK_Dependencies.h"
@@ -36,12 +37,6 @@ namespace bk {
 
 namespace {
 
-// Layer indices used when a name is still free; fixed so that saved masks
-// and the collision matrix mean the same in every run.
-struct LayerName {
-    const char* name;
-    int index;
-};
 // Mass of the toe cap a kick throws, kg (see the shoes below).
 constexpr float kShoeMass = 1.2f;
 // A bare-hand punch's strength, the holders' attackForce. The punch is an
@@ -74,9 +69,6 @@ constexpr float kKickForce = 6;
 // kept lifting a winding-up fighter until it was nearly 2 m off the floor;
 // 400 N carries about the raised leg's share.
 constexpr float kSupportForce = 4;
-
-constexpr LayerName kLayers[] = {
-    {"Ground", 8}, {"Brawlkin", 9}, {"Brawlkin (Other)", 10}, {"Objects", 11}};
 
 // Where the joints and parts sit on a fighter of standing height 1.8 m; a
 // look scales heights by height / 1.8 and breadths by its build.
@@ -476,12 +468,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
 } // namespace
 
 void FighterTemplate::defineLayers() {
-    for (const LayerName& l : kLayers) {
-        if (Layers::nameToLayer(l.name) >= 0) continue;
-        int at = l.index;
-        while (at < Layers::kCount && !Layers::layerToName(at).empty()) ++at;
-        if (at < Layers::kCount) Layers::define(at, l.name);
-    }
+    defineGameLayers();
 }
 
 std::uint32_t FighterTemplate::groundMask() {

@@ -21,7 +21,8 @@ public:
     static constexpr const char* kContainer = "Player_Container";
     static constexpr const char* kRoot = "Root";
 
-    // Names the layers fighters and ground use when nothing has named them yet.
+    // Names the game's layers, among them those fighters and ground use
+    // (defineGameLayers).
     static void defineLayers();
     // The layers a fighter stands on.
     static std::uint32_t groundMask();

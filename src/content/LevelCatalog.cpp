@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <initializer_list>
 #include <limits>
 #include <sstream>
-#include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "content/JsonReader.h"
 
 namespace bk {
 
 namespace {
-
-using nlohmann::json;
 
 // Level space is bounded so that a typo such as 1000 instead of 10 is caught.
 constexpr float kReach = 500;
@@ -37,97 +34,38 @@ std::string str(double v) {
     return s.str();
 }
 
-// Walks the document keeping the path of the field in hand, so every fault
-// names the file and the field.
-class Reader {
-public:
-    Reader(const json& node, const std::string& file, std::string path)
-        : node_(node), file_(file), path_(std::move(path)) {}
+constexpr JsonWording kWording{"a list", true};
 
-    [[noreturn]] void fail(const std::string& what) const {
-        throw std::runtime_error(file_ + ": " + (path_.empty() ? "top level" : path_) + ": " +
-                                 what);
-    }
+Vec3 vec3(const JsonReader& r, float lo, float hi) {
+    if (!r.node().is_array() || r.node().size() != 3) r.fail("expected 3 numbers");
+    return {r.at(0).number(lo, hi), r.at(1).number(lo, hi), r.at(2).number(lo, hi)};
+}
 
-    void object(std::initializer_list<const char*> known) const {
-        if (!node_.is_object()) fail("expected an object");
-        for (auto it = node_.begin(); it != node_.end(); ++it) {
-            bool ok = false;
-            for (const char* k : known) ok = ok || it.key() == k;
-            if (!ok) {
-                std::string list;
-                for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-                Reader(*it, file_, child(it.key())).fail("unknown field; expected one of " + list);
-            }
-        }
-    }
+std::string name(const JsonReader& r) {
+    std::string s = r.text();
+    // Objects are found by paths such as "Floor/Deck".
+    if (s.find('/') != std::string::npos) r.fail("must not contain '/', got \"" + s + "\"");
+    return s;
+}
 
-    Reader field(const std::string& key) const {
-        if (!node_.is_object()) fail("expected an object");
-        auto it = node_.find(key);
-        if (it == node_.end()) Reader(node_, file_, child(key)).fail("missing");
-        return Reader(*it, file_, child(key));
-    }
-    bool has(const std::string& key) const { return node_.is_object() && node_.contains(key); }
-
-    std::size_t size() const {
-        if (!node_.is_array()) fail("expected a list");
-        return node_.size();
-    }
-    Reader at(std::size_t i) const {
-        return Reader(node_.at(i), file_, path_ + "[" + std::to_string(i) + "]");
-    }
-
-    float number(float lo, float hi) const {
-        if (!node_.is_number()) fail("expected a number");
-        double v = node_.get<double>();
-        if (!std::isfinite(v) || v < lo || v > hi)
-            fail("expected a number from " + str(lo) + " to " + str(hi) + ", got " + str(v));
-        return float(v);
-    }
-
-    Vec3 vec3(float lo, float hi) const {
-        if (!node_.is_array() || node_.size() != 3) fail("expected 3 numbers");
-        return {at(0).number(lo, hi), at(1).number(lo, hi), at(2).number(lo, hi)};
-    }
-
-    std::string name() const {
-        if (!node_.is_string()) fail("expected a text");
-        std::string s = node_.get<std::string>();
-        if (s.empty()) fail("must not be empty");
-        // Objects are found by paths such as "Floor/Deck".
-        if (s.find('/') != std::string::npos) fail("must not contain '/', got \"" + s + "\"");
-        return s;
-    }
-
-    Vec3 color() const {
-        if (!node_.is_string()) fail("expected a hex colour such as \"D64541\"");
-        std::string s = node_.get<std::string>();
-        std::string digits = !s.empty() && s[0] == '#' ? s.substr(1) : s;
-        auto hex = [](char c) {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        bool ok = digits.size() == 6;
-        for (char c : digits) ok = ok && hex(c) >= 0;
-        if (!ok) fail("expected a hex colour such as \"D64541\", got \"" + s + "\"");
-        Vec3 c;
-        for (int i = 0; i < 3; ++i)
-            c[i] = float(hex(digits[2 * i]) * 16 + hex(digits[2 * i + 1])) / 255.0f;
-        return c;
-    }
-
-private:
-    std::string child(const std::string& key) const {
-        return path_.empty() ? key : path_ + "." + key;
-    }
-
-    const json& node_;
-    const std::string& file_;
-    std::string path_;
-};
+Vec3 color(const JsonReader& r) {
+    if (!r.node().is_string()) r.fail("expected a hex colour such as \"D64541\"");
+    std::string s = r.node().get<std::string>();
+    std::string digits = !s.empty() && s[0] == '#' ? s.substr(1) : s;
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    bool ok = digits.size() == 6;
+    for (char c : digits) ok = ok && hex(c) >= 0;
+    if (!ok) r.fail("expected a hex colour such as \"D64541\", got \"" + s + "\"");
+    Vec3 c;
+    for (int i = 0; i < 3; ++i)
+        c[i] = float(hex(digits[2 * i]) * 16 + hex(digits[2 * i + 1])) / 255.0f;
+    return c;
+}
 
 // A box the spawn checks test against: a floor piece, or a prop's bounds.
 struct Solid {
@@ -176,7 +114,7 @@ std::optional<float> drop(const std::vector<Solid>& solids, const Vec3& from, fl
     return best;
 }
 
-void checkStandingRoom(const Reader& r, const std::vector<Solid>& solids, const Vec3& at) {
+void checkStandingRoom(const JsonReader& r, const std::vector<Solid>& solids, const Vec3& at) {
     if (!drop(solids, at + Vec3(0, kSpawnSink, 0), kSpawnSink + kSpawnAbove))
         r.fail("no floor within " + str(kSpawnAbove) + " m below it");
     const Vec3 offsets[] = {{0, 0, 0},
@@ -191,22 +129,23 @@ void checkStandingRoom(const Reader& r, const std::vector<Solid>& solids, const 
                 r.fail("a fighter there would stand inside \"" + *s.name + "\"");
 }
 
-std::optional<LevelCatalog::Pattern> pattern(const Reader& r, const char* key, float lo, float hi) {
+std::optional<LevelCatalog::Pattern> pattern(const JsonReader& r, const char* key, float lo,
+                                             float hi) {
     if (!r.has(key)) return std::nullopt;
-    Reader p = r.field(key);
+    JsonReader p = r.field(key);
     const char* sizeKey = std::string_view(key) == "rim" ? "width" : "size";
-    p.object({sizeKey, "color"});
-    return LevelCatalog::Pattern{p.field(sizeKey).number(lo, hi), p.field("color").color()};
+    p.only({sizeKey, "color"});
+    return LevelCatalog::Pattern{p.field(sizeKey).number(lo, hi), color(p.field("color"))};
 }
 
-LevelCatalog::Piece readPiece(const Reader& r) {
-    r.object({"name", "center", "size", "rotation", "color", "tiles", "rim"});
+LevelCatalog::Piece readPiece(const JsonReader& r) {
+    r.only({"name", "center", "size", "rotation", "color", "tiles", "rim"});
     LevelCatalog::Piece p;
-    p.name = r.field("name").name();
-    p.center = r.field("center").vec3(-kReach, kReach);
-    p.size = r.field("size").vec3(0.05f, 200);
-    if (r.has("rotation")) p.rotation = r.field("rotation").vec3(-360, 360);
-    p.color = r.field("color").color();
+    p.name = name(r.field("name"));
+    p.center = vec3(r.field("center"), -kReach, kReach);
+    p.size = vec3(r.field("size"), 0.05f, 200);
+    if (r.has("rotation")) p.rotation = vec3(r.field("rotation"), -360, 360);
+    p.color = color(r.field("color"));
     p.tiles = pattern(r, "tiles", 0.25f, 50);
     if (p.tiles) {
         float across = std::ceil(p.size.x / p.tiles->size),
@@ -222,74 +161,74 @@ LevelCatalog::Piece readPiece(const Reader& r) {
     return p;
 }
 
-LevelCatalog::Prop readProp(const Reader& r) {
+LevelCatalog::Prop readProp(const JsonReader& r) {
     LevelCatalog::Prop p;
     // The shape decides which other fields the prop has.
-    Reader shape = r.field("shape");
-    std::string s = shape.name();
+    JsonReader shape = r.field("shape");
+    std::string s = name(shape);
     if (s == "box") {
         p.shape = LevelCatalog::Shape::Box;
-        r.object({"name", "shape", "center", "rotation", "color", "size", "mass"});
-        p.size = r.field("size").vec3(0.05f, 100);
+        r.only({"name", "shape", "center", "rotation", "color", "size", "mass"});
+        p.size = vec3(r.field("size"), 0.05f, 100);
     } else if (s == "cylinder") {
         p.shape = LevelCatalog::Shape::Cylinder;
-        r.object({"name", "shape", "center", "rotation", "color", "radius", "height", "mass"});
+        r.only({"name", "shape", "center", "rotation", "color", "radius", "height", "mass"});
         p.radius = r.field("radius").number(0.05f, 20);
         p.height = r.field("height").number(0.05f, 100);
     } else if (s == "sphere") {
         p.shape = LevelCatalog::Shape::Sphere;
-        r.object({"name", "shape", "center", "rotation", "color", "radius", "mass"});
+        r.only({"name", "shape", "center", "rotation", "color", "radius", "mass"});
         p.radius = r.field("radius").number(0.05f, 20);
     } else {
         shape.fail("expected \"box\", \"cylinder\" or \"sphere\", got \"" + s + "\"");
     }
-    p.name = r.field("name").name();
-    p.center = r.field("center").vec3(-kReach, kReach);
-    if (r.has("rotation")) p.rotation = r.field("rotation").vec3(-360, 360);
-    p.color = r.field("color").color();
+    p.name = name(r.field("name"));
+    p.center = vec3(r.field("center"), -kReach, kReach);
+    if (r.has("rotation")) p.rotation = vec3(r.field("rotation"), -360, 360);
+    p.color = color(r.field("color"));
     if (r.has("mass")) p.mass = r.field("mass").number(0.1f, 1000);
     return p;
 }
 
-LevelCatalog::Level readLevel(const Reader& r) {
-    r.object({"name", "killHeight", "spawns", "sun", "sky", "floor", "props"});
+LevelCatalog::Level readLevel(const JsonReader& r) {
+    r.only({"name", "killHeight", "spawns", "sun", "sky", "floor", "props"});
     LevelCatalog::Level l;
-    l.name = r.field("name").name();
+    l.name = name(r.field("name"));
     l.killHeight = r.field("killHeight").number(-kReach, kReach);
 
-    Reader sp = r.field("spawns");
-    sp.object({"player", "enemy", "reset"});
-    l.playerSpawn = sp.field("player").vec3(-kReach, kReach);
-    l.enemySpawn = sp.field("enemy").vec3(-kReach, kReach);
-    l.resetPoint = sp.field("reset").vec3(-kReach, kReach);
+    JsonReader sp = r.field("spawns");
+    sp.only({"player", "enemy", "reset"});
+    l.playerSpawn = vec3(sp.field("player"), -kReach, kReach);
+    l.enemySpawn = vec3(sp.field("enemy"), -kReach, kReach);
+    l.resetPoint = vec3(sp.field("reset"), -kReach, kReach);
 
-    Reader sun = r.field("sun");
-    sun.object({"rotation", "color", "intensity"});
-    l.sun.rotation = sun.field("rotation").vec3(-360, 360);
+    JsonReader sun = r.field("sun");
+    sun.only({"rotation", "color", "intensity"});
+    l.sun.rotation = vec3(sun.field("rotation"), -360, 360);
     if ((euler(l.sun.rotation) * kForward).y > -0.05f)
         sun.field("rotation")
             .fail("the sun must shine downward; this points it at the horizon "
                   "or above (raise x toward 90)");
-    l.sun.color = sun.field("color").color();
+    l.sun.color = color(sun.field("color"));
     l.sun.intensity = sun.field("intensity").number(0, 4);
 
-    Reader sky = r.field("sky");
-    sky.object({"zenith", "horizon", "ground", "ambientSky", "ambientGround", "ambient", "fogStart",
-                "fogDensity"});
-    l.sky.zenith = sky.field("zenith").color();
-    l.sky.horizon = sky.field("horizon").color();
-    l.sky.ground = sky.field("ground").color();
-    l.sky.ambientSky = sky.field("ambientSky").color();
-    l.sky.ambientGround = sky.field("ambientGround").color();
+    JsonReader sky = r.field("sky");
+    sky.only({"zenith", "horizon", "ground", "ambientSky", "ambientGround", "ambient", "fogStart",
+              "fogDensity"});
+    l.sky.zenith = color(sky.field("zenith"));
+    l.sky.horizon = color(sky.field("horizon"));
+    l.sky.ground = color(sky.field("ground"));
+    l.sky.ambientSky = color(sky.field("ambientSky"));
+    l.sky.ambientGround = color(sky.field("ambientGround"));
     l.sky.ambient = sky.field("ambient").number(0, 2);
     l.sky.fogStart = sky.field("fogStart").number(0, 1000);
     l.sky.fogDensity = sky.field("fogDensity").number(0, 1);
 
-    Reader floor = r.field("floor");
+    JsonReader floor = r.field("floor");
     std::size_t n = floor.size();
     if (n == 0) floor.fail("needs at least one piece to stand on");
     for (std::size_t i = 0; i < n; ++i) l.floor.push_back(readPiece(floor.at(i)));
-    Reader props = r.field("props");
+    JsonReader props = r.field("props");
     n = props.size();
     for (std::size_t i = 0; i < n; ++i) l.props.push_back(readProp(props.at(i)));
 
@@ -333,13 +272,11 @@ const LevelCatalog::Level* LevelCatalog::find(std::string_view name) const {
 }
 
 LevelCatalog LevelCatalog::parse(std::string_view text, const std::string& file) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded())
-        throw std::runtime_error(file + ": not valid JSON; check commas, quotes and brackets");
-    Reader top(doc, file, "");
-    top.object({"levels"});
+    nlohmann::json doc = parseJson(text, file);
+    JsonReader top(doc, file, "", kWording);
+    top.only({"levels"});
     LevelCatalog c;
-    Reader list = top.field("levels");
+    JsonReader list = top.field("levels");
     std::size_t n = list.size();
     if (n == 0) list.fail("needs at least one level");
     for (std::size_t i = 0; i < n; ++i) {
@@ -351,11 +288,7 @@ LevelCatalog LevelCatalog::parse(std::string_view text, const std::string& file)
 }
 
 LevelCatalog LevelCatalog::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read; the level data file is missing");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), path);
+    return parse(readDataFile(path, "the level data file"), path);
 }
 
 const LevelCatalog& LevelCatalog::assets() {

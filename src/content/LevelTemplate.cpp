@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/GameLayers.h"
+#include "content/RollingResistance.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
@@ -110,12 +111,7 @@ void addProp(SceneObject& props, const Prop& p) {
     if (!p.loose()) return;
     auto& body = o.addComponent<RigidBody>();
     body.setMass(p.mass);
-    // Round things would roll for ever on a perfect floor; this stands in
-    // for rolling resistance so they come to rest as real ones do.
-    if (p.shape != Shape::Box) {
-        body.angularDrag = 3.0f;
-        body.drag = 0.4f;
-    }
+    if (p.shape != Shape::Box) addRollingResistance(body);
 }
 
 void addPoint(SceneObject& root, const char* name, const Vec3& at) {

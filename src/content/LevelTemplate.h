@@ -27,8 +27,7 @@ public:
     static constexpr const char* kKillHeight = "KillHeight";
 
     static Template make(const LevelCatalog::Level& level);
-    // One template per level of assets/levels.json, in the file's order: the
-    // match's levelsList.
+    // One template per level of assets/levels.json, in the file's order.
     static std::vector<Template> levelsList();
 };
 

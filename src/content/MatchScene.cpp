@@ -179,7 +179,6 @@ void MatchScene::registerScene(Engine& engine, bool autopilot) {
 GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     Engine& engine = scene.engine();
     defineGameLayers();
-    FighterTemplate::defineLayers();
     const FighterCatalog& catalog = FighterCatalog::assets();
 
     // In front of the arena (+z) looking back along -z; the follow camera
@@ -273,10 +272,8 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     links.playerReset = &node(cm.object(), "Player_Reset", kPlayerSpawn + kResetRise).transform();
     links.enemyReset = &node(cm.object(), "Enemy_Reset", kEnemySpawn + kResetRise).transform();
     // The templates come in the file's order, one per level.
-    std::vector<Template> levels = LevelTemplate::levelsList();
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        gm.levelsList.push_back(
-            onLevel(std::move(levels[i]), LevelCatalog::assets().levels[i], self, links));
+    for (const LevelCatalog::Level& level : LevelCatalog::assets().levels)
+        gm.levelsList.push_back(onLevel(LevelTemplate::make(level), level, self, links));
     MatchRoster::Lists roster = MatchRoster::lists(catalog, links);
     gm.playerList = std::move(roster.playerList);
     gm.enemyListNormal = std::move(roster.enemyListNormal);

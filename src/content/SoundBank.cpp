@@ -21,12 +21,14 @@ struct Partial {
     double amplitude;
     double decay; // seconds
 };
-void ring(Samples& out, const Synth& s, double at, const std::vector<Partial>& partials) {
+// Every partial's amplitude is scaled by gain.
+void ring(Samples& out, const Synth& s, double at, const std::vector<Partial>& partials,
+          double gain = 1) {
     std::size_t from = s.samplesFor(at);
     for (const Partial& p : partials)
         for (std::size_t i = from; i < out.size(); ++i) {
             double t = s.timeOf(i - from);
-            out[i] += static_cast<float>(p.amplitude) * Synth::sine(p.hz * t) *
+            out[i] += static_cast<float>(p.amplitude * gain) * Synth::sine(p.hz * t) *
                       Synth::attackDecay(t, 0.001, p.decay);
         }
 }
@@ -155,9 +157,7 @@ Samples drop(Synth& s) {
             out[i] +=
                 static_cast<float>(gain * Synth::sine(phase) * Synth::attackDecay(t, 0.001, 0.05));
         }
-        std::vector<Partial> r = rattle;
-        for (Partial& p : r) p.amplitude *= gain;
-        ring(out, s, at, r);
+        ring(out, s, at, rattle, gain);
     }
     Synth::normalize(out, 0.8f);
     s.fadeEnds(out, 0.0005, 0.04);
@@ -197,11 +197,7 @@ Samples clink(Synth& s, double pitch, double secondBounce) {
                                         {9900 * pitch, 0.2, 0.02}};
     const std::pair<double, double> bounces[] = {
         {0.0, 1.0}, {secondBounce, 0.5}, {secondBounce * 1.7, 0.22}};
-    for (auto [at, gain] : bounces) {
-        std::vector<Partial> p = brass;
-        for (Partial& x : p) x.amplitude *= gain;
-        ring(out, s, at, p);
-    }
+    for (auto [at, gain] : bounces) ring(out, s, at, brass, gain);
     Synth::normalize(out, 0.6f);
     s.fadeEnds(out, 0.0005, 0.03);
     return out;

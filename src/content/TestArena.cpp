@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/RollingResistance.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
@@ -143,12 +144,7 @@ void buildProps(Scene& scene) {
         addCollider(o, p);
         auto& body = o.addComponent<RigidBody>();
         body.setMass(p.mass);
-        // Round things would roll for ever on a perfect floor; this stands in
-        // for rolling resistance so they come to rest as real ones do.
-        if (p.shape != Shape::Box) {
-            body.angularDrag = 3.0f;
-            body.drag = 0.4f;
-        }
+        if (p.shape != Shape::Box) addRollingResistance(body);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "game/CharacterStatsManager.h"
 
 #include <cctype>
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -116,8 +115,7 @@ void CharacterStatsManager::onStart() {
     ease(ctrl.headDamage);
     ease(ctrl.bodyDamage);
     ease(ctrl.limbDamage);
-    if (std::fmod(stage, 5.0f) == 0.0f)
-        health.CutHp(stage <= 25 ? 2.0f : stage <= 50 ? 1.5f : 1.3f);
+    if (isBossStage(stage)) health.CutHp(stage <= 25 ? 2.0f : stage <= 50 ? 1.5f : 1.3f);
 }
 
 void CharacterStatsManager::onFrame() {

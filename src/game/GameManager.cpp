@@ -1,7 +1,6 @@
 #include "game/GameManager.h"
 
 #include <charconv>
-#include <cmath>
 #include <string>
 
 #include "fighter/FighterLinks.h"
@@ -27,10 +26,6 @@ std::string floatText(float v) {
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-}
-
-bool multipleOfFive(float stage) {
-    return std::fmod(stage, 5.0f) == 0.0f;
 }
 
 // A uniform pick from a list of templates; none from an empty one.
@@ -69,7 +64,7 @@ void GameManager::SpawnCharacter() {
                                                       playerSpawnPoint->position(), kIdentity));
 
     const std::vector<Template>* pool = &bossList;
-    if (!multipleOfFive(save().GetStage()))
+    if (!isBossStage(save().GetStage()))
         pool = e.random.range(0, 99) < 25 ? &enemyList : &enemyListNormal;
     if (const Template* tpl = pick(e, *pool, choosenEnemy); tpl && *tpl && enemySpawnPoint)
         enemyGO = Handle<SceneObject>(&e.instantiate(*tpl, enemySpawnPoint->position(), kIdentity));
@@ -105,10 +100,10 @@ void GameManager::ShowLose() {
 void GameManager::CalcuteReward() {
     SaveManager& s = save();
     float stage = s.GetStage();
-    coin = multipleOfFive(stage) ? engine().random.range(1500, 3000)
-                                 : engine().random.range(500, 1500);
+    coin =
+        isBossStage(stage) ? engine().random.range(1500, 3000) : engine().random.range(500, 1500);
     s.SetStage(stage + 1);
-    if (multipleOfFive(stage + 1)) s.SetEnemyLevel(s.GetEnemyLevel() + 1);
+    if (isBossStage(stage + 1)) s.SetEnemyLevel(s.GetEnemyLevel() + 1);
     s.SetOwnedMoney(s.GetOwnedMoney() + coin);
     showCoins(coin);
 }

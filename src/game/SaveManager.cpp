@@ -1,5 +1,7 @@
 #include "game/SaveManager.h"
 
+#include <cmath>
+
 #include "platform/core/Clock.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -68,6 +70,10 @@ std::string SaveManager::GetCurrentLastLogin() {
 
 std::time_t SaveManager::GetCurrentLastLoginTime() {
     return Clock::parseLocal(GetCurrentLastLogin()).value_or(Clock::now());
+}
+
+bool isBossStage(float stage) {
+    return std::fmod(stage, 5.0f) == 0.0f;
 }
 
 } // namespace bk

@@ -43,4 +43,7 @@ private:
     static constexpr const char* CHOOSENSCENE = "CHOOSENSCENE";
 };
 
+// Every fifth stage is a boss's: a boss to fight, a bigger reward.
+bool isBossStage(float stage);
+
 } // namespace bk

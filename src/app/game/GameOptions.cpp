@@ -1,32 +1,26 @@
 #include "app/game/GameOptions.h"
 
-#include <charconv>
 #include <stdexcept>
+
+#include "app/NumberText.h"
 
 namespace bk {
 
 namespace {
 
 template <class T> T number(const std::string& flag, const std::string& text, T min) {
-    T v{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < min)
+    std::optional<T> v = wholeNumber<T>(text);
+    if (!v || *v < min)
         throw std::invalid_argument(flag + " needs a number of at least " + std::to_string(min) +
                                     ", got '" + text + "'");
-    return v;
+    return *v;
 }
 
 double seconds(const std::string& flag, const std::string& text) {
-    std::size_t used = 0;
-    double v = -1;
-    try {
-        v = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || !(v > 0) || v > 1)
+    std::optional<double> v = decimalNumber(text);
+    if (!v || !(*v > 0) || *v > 1)
         throw std::invalid_argument(flag + " needs seconds between 0 and 1, got '" + text + "'");
-    return v;
+    return *v;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "app/lab/LabOptions.h"
 
-#include <charconv>
 #include <stdexcept>
 
+#include "app/NumberText.h"
 #include "app/lab/ScenarioTable.h"
 
 namespace bk {
@@ -53,16 +53,10 @@ std::string LabOptions::usage() {
 
 // A number of seconds above 0 and at most a day, or one line naming the flag.
 static double positiveSeconds(const std::string& flag, const std::string& v) {
-    std::size_t used = 0;
-    double s = -1;
-    try {
-        s = std::stod(v, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != v.size() || !(s > 0) || s > 86400)
+    std::optional<double> s = decimalNumber(v);
+    if (!s || !(*s > 0) || *s > 86400)
         throw std::invalid_argument(flag + " needs a positive number of seconds, got '" + v + "'");
-    return s;
+    return *s;
 }
 
 LabOptions LabOptions::parse(const std::vector<std::string>& args) {
@@ -98,27 +92,27 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
             o.seconds = positiveSeconds(a, value());
         } else if (a == "--seed") {
             const std::string& v = value();
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.seed);
-            if (ec != std::errc() || end != v.data() + v.size())
-                throw std::invalid_argument("--seed needs a whole number, got '" + v + "'");
+            std::optional<std::uint64_t> n = wholeNumber<std::uint64_t>(v);
+            if (!n) throw std::invalid_argument("--seed needs a whole number, got '" + v + "'");
+            o.seed = *n;
         } else if (a == "--frames-dir") {
             o.framesDir = value();
         } else if (a == "--every") {
             const std::string& v = value();
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.every);
-            if (ec != std::errc() || end != v.data() + v.size() || o.every < 1)
+            std::optional<int> n = wholeNumber<int>(v);
+            if (!n || *n < 1)
                 throw std::invalid_argument(
                     "--every needs a whole number of steps of at least 1, got '" + v + "'");
+            o.every = *n;
         } else if (o.command == Command::Matches &&
                    (a == "--count" || a == "--stage" || a == "--player")) {
             const std::string& v = value();
-            int n = 0;
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            std::optional<int> n = wholeNumber<int>(v);
             int least = a == "--player" ? 0 : 1;
-            if (ec != std::errc() || end != v.data() + v.size() || n < least)
+            if (!n || *n < least)
                 throw std::invalid_argument(a + " needs a whole number of at least " +
                                             std::to_string(least) + ", got '" + v + "'");
-            (a == "--count" ? o.count : a == "--stage" ? o.stage : o.player) = n;
+            (a == "--count" ? o.count : a == "--stage" ? o.stage : o.player) = *n;
         } else if (o.command == Command::Matches && a == "--max-seconds") {
             double s = positiveSeconds(a, value());
             o.maxSeconds = s;

@@ -1,5 +1,6 @@
 #include "app/lab/LabReport.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace bk {
@@ -42,6 +43,17 @@ bool LabReport::check(bool ok, std::string_view why) {
 int LabReport::finish() {
     line("result", failed_ ? "FAIL " + why_ : "ok");
     return failed_ ? 1 : 0;
+}
+
+std::string snakeCase(std::string_view name) {
+    std::string s;
+    for (char ch : name) {
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            s += char(std::tolower(static_cast<unsigned char>(ch)));
+        else if (!s.empty() && s.back() != '_')
+            s += '_';
+    }
+    return s;
 }
 
 } // namespace bk

@@ -31,4 +31,8 @@ private:
     std::string why_;
 };
 
+// A name as a key: letters and digits lower-cased, every run of other
+// characters one '_' (none leading), e.g. "Rope Bridge" -> "rope_bridge".
+std::string snakeCase(std::string_view name);
+
 } // namespace bk

@@ -1,5 +1,7 @@
 #include "app/lab/ScenarioRun.h"
 
+#include "app/NumberText.h"
+
 #include <sstream>
 #include <stdexcept>
 
@@ -33,13 +35,12 @@ private:
 
 ScenarioRun::ScenarioRun(const LabOptions& options, double defaultSeconds, LabReport& report)
     : report_(report), options_(options),
-      seconds_(options.seconds > 0 ? options.seconds : defaultSeconds), seed_(options.seed),
-      framesDir_(options.framesDir), every_(options.every) {
-    if (!framesDir_.empty()) {
+      seconds_(options.seconds > 0 ? options.seconds : defaultSeconds) {
+    if (!options_.framesDir.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(framesDir_, ec);
+        std::filesystem::create_directories(options_.framesDir, ec);
         if (ec)
-            throw std::runtime_error("cannot make the frames folder " + framesDir_ + ": " +
+            throw std::runtime_error("cannot make the frames folder " + options_.framesDir + ": " +
                                      ec.message());
         WindowOptions wo;
         wo.title = "Brawlkin lab";
@@ -55,7 +56,7 @@ ScenarioRun::ScenarioRun(const LabOptions& options, double defaultSeconds, LabRe
                 std::string("--frames-dir needs a display (run under xvfb-run): ") + e.what());
         }
     }
-    engine_ = std::make_unique<Engine>(seed_);
+    engine_ = std::make_unique<Engine>(options_.seed);
     CointainerManager::ProvideToFighters();
     GameManager::ProvideToFighters();
     PhysicsWorld::of(*engine_);
@@ -78,7 +79,7 @@ void ScenarioRun::advance(double seconds, const std::function<void()>& afterStep
     for (long i = 0; i < frames && !engine_->quitting(); ++i) {
         engine_->frame(dt);
         if (afterStep) afterStep();
-        if (renderer_ && steps_ - lastPictureStep_ >= every_) capture();
+        if (renderer_ && steps_ - lastPictureStep_ >= options_.every) capture();
     }
 }
 
@@ -86,7 +87,8 @@ void ScenarioRun::capture() {
     renderer_->render();
     char name[64];
     std::snprintf(name, sizeof name, "step_%06ld.png", steps_);
-    if (renderer_->saveScreenshot((std::filesystem::path(framesDir_) / name).string())) ++pictures_;
+    if (renderer_->saveScreenshot((std::filesystem::path(options_.framesDir) / name).string()))
+        ++pictures_;
     lastPictureStep_ = steps_;
 }
 
@@ -94,19 +96,14 @@ double ScenarioRun::numberFlag(const char* flag, double fallback, double lo, dou
     auto it = options_.extra.find(flag);
     if (it == options_.extra.end()) return fallback;
     const std::string& v = it->second;
-    std::size_t used = 0;
-    double x = 0;
-    try {
-        x = std::stod(v, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != v.size() || !(x >= lo && x <= hi)) {
+    // An empty value reads as 0.
+    std::optional<double> x = v.empty() ? 0.0 : decimalNumber(v);
+    if (!x || !(*x >= lo && *x <= hi)) {
         std::ostringstream m;
         m << "--" << flag << " needs a number from " << lo << " to " << hi << ", got '" << v << "'";
         throw std::invalid_argument(m.str());
     }
-    return x;
+    return *x;
 }
 
 } // namespace bk

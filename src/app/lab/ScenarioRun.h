@@ -26,7 +26,7 @@ public:
     // The simulated seconds asked for (or the scenario's own).
     double seconds() const { return seconds_; }
     const LabOptions& options() const { return options_; }
-    std::uint64_t seed() const { return seed_; }
+    std::uint64_t seed() const { return options_.seed; }
     // The number given with --flag, or fallback when it is not given; throws
     // std::invalid_argument with one line when it is not a number in lo…hi.
     double numberFlag(const char* flag, double fallback, double lo, double hi) const;
@@ -43,9 +43,6 @@ private:
     LabReport& report_;
     LabOptions options_;
     double seconds_;
-    std::uint64_t seed_;
-    std::string framesDir_;
-    int every_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Engine> engine_;
     Renderer* renderer_ = nullptr;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/lab/ScenarioRun.h"
+#include "app/lab/scenarios/LabInputs.h"
+#include "app/lab/scenarios/LabStage.h"
 #include "content/FighterCatalog.h"
 #include "content/FighterTemplate.h"
 #include "fighter/body/BK_Camera.h"
@@ -18,15 +20,10 @@
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
 #include "fighter/control/BK_StrikeSweep.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/render/Atmosphere.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
 namespace bk {
@@ -59,6 +56,8 @@ struct HitLog {
     void sync() {
         for (int i = 0; i < 2; ++i) lastHp[i] = fighters[i]->health->playerHealth;
     }
+    // Takes a as fighter 0 and b as fighter 1 and probes every part of both.
+    void watch(BK_Dependencies& a, BK_Dependencies& b);
 };
 
 class HitProbe : public Component {
@@ -90,24 +89,18 @@ void probe(HitLog& log, BK_Dependencies& f) {
         b->object().addComponent<HitProbe>().log = &log;
 }
 
+void HitLog::watch(BK_Dependencies& a, BK_Dependencies& b) {
+    fighters[0] = &a;
+    fighters[1] = &b;
+    probe(*this, a);
+    probe(*this, b);
+}
+
 // Flat ground with its top at y = 0, a sun and a camera from the side.
 Camera& buildStage(Engine& engine) {
-    FighterTemplate::defineLayers();
-    SceneObject& floor = engine.createObject("Floor");
-    floor.layer = Layers::nameToLayer("Ground");
-    floor.transform().setPosition({0, -0.5f, 0});
-    floor.addComponent<BoxCollider>().size = {80, 1, 80};
-    floor.addComponent<MeshRenderer>(Mesh::box({80, 1, 80}),
-                                     Material::ofColor({0.6f, 0.64f, 0.58f}, 0.02f));
-    SceneObject& sun = engine.createObject("Sun");
-    sun.transform().setRotation(euler(50, -30, 0));
-    sun.addComponent<Light>().shadowDistance = 25;
-    engine.createObject("Atmosphere").addComponent<Atmosphere>();
-    SceneObject& cam = engine.createObject("Main Camera");
-    cam.tag = "MainCamera";
-    Camera& c = cam.addComponent<Camera>();
-    c.fieldOfView = 40;
-    return c;
+    makeLabFloor(engine, 80, {0.6f, 0.64f, 0.58f});
+    makeLabSky(engine, 25);
+    return makeLabCamera(engine, 40);
 }
 
 // Looks at the pair's middle from `distance` away along `side`.
@@ -187,10 +180,7 @@ void runStrike(ScenarioRun& run, bool kick) {
     BK_Dependencies& b = spawn(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
     introduce(a, b);
     HitLog log;
-    log.fighters[0] = &a;
-    log.fighters[1] = &b;
-    probe(log, a);
-    probe(log, b);
+    log.watch(a, b);
     frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 3.2f);
 
     run.advance(1.0);
@@ -283,10 +273,7 @@ void runDuelScenario(ScenarioRun& run) {
     BK_Dependencies& b = spawn(engine, 1, {2, 0, 0}, "Fighter B", Steer::Opponent);
     introduce(a, b);
     HitLog log;
-    log.fighters[0] = &a;
-    log.fighters[1] = &b;
-    probe(log, a);
-    probe(log, b);
+    log.watch(a, b);
     log.sync();
     Soundness sound;
     long knockouts = 0;
@@ -299,9 +286,7 @@ void runDuelScenario(ScenarioRun& run) {
         closest = std::min(closest, glm::length(a.player->rootPhysics->position() -
                                                 b.player->rootPhysics->position()));
         for (int i = 0; i < 2; ++i) {
-            const BK_Inputs& in = *both[i]->inputs;
-            bool any = in.keyPunchLeft_Input || in.keyPunchRight_Input || in.keyKickLeft_Input ||
-                       in.keyKickRight_Input;
+            bool any = strikeHeld(*both[i]->inputs);
             if (any && !striking[i]) ++strikes[i];
             striking[i] = any;
             const BK_State& s = *both[i]->state;

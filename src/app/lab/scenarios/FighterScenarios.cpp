@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/NumberText.h"
 #include "app/lab/ScenarioRun.h"
+#include "app/lab/scenarios/LabStage.h"
 #include "content/FighterTemplate.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
@@ -13,12 +15,8 @@
 #include "fighter/body/BK_State.h"
 #include "fighter/control/BK_Controller.h"
 #include "fighter/control/BK_Inputs.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/render/Atmosphere.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
 namespace bk {
@@ -45,13 +43,7 @@ struct Stage {
 };
 
 Stage buildStage(Engine& engine, const Vec3& offset, float lookHeight) {
-    FighterTemplate::defineLayers();
-    SceneObject& floor = engine.createObject("Floor");
-    floor.layer = Layers::nameToLayer("Ground");
-    floor.transform().setPosition({0, -0.5f, 0});
-    floor.addComponent<BoxCollider>().size = {60, 1, 60};
-    floor.addComponent<MeshRenderer>(Mesh::box({60, 1, 60}),
-                                     Material::ofColor({0.62f, 0.66f, 0.6f}, 0.02f));
+    SceneObject& floor = makeLabFloor(engine, 60, {0.62f, 0.66f, 0.6f});
     // A checkerboard of 1 m tiles shows how far the fighter slides.
     auto tile = Mesh::plane(Vec2(1.0f));
     for (int x = -10; x < 10; ++x)
@@ -63,16 +55,9 @@ Stage buildStage(Engine& engine, const Vec3& offset, float lookHeight) {
                 .castShadows = false;
         }
 
-    SceneObject& sun = engine.createObject("Sun");
-    sun.transform().setRotation(euler(50, -30, 0));
-    sun.addComponent<Light>().shadowDistance = 20;
-    engine.createObject("Atmosphere").addComponent<Atmosphere>();
-
-    SceneObject& cam = engine.createObject("Main Camera");
-    cam.tag = "MainCamera";
+    makeLabSky(engine, 20);
     Stage stage;
-    stage.camera = &cam.addComponent<Camera>();
-    stage.camera->fieldOfView = 45;
+    stage.camera = &makeLabCamera(engine, 45);
     stage.offset = offset;
     stage.lookHeight = {0, lookHeight, 0};
     stage.follow(Vec3(0));
@@ -117,20 +102,9 @@ Vec3 direction(const ScenarioRun& run, const char* flag, const Vec3& fallback) {
     auto it = run.options().extra.find(flag);
     if (it == run.options().extra.end()) return fallback;
     const std::string& v = it->second;
-    auto comma = v.find(',');
-    Vec3 d{0};
-    bool ok = comma != std::string::npos;
-    try {
-        std::size_t a = 0, b = 0;
-        if (ok) {
-            d.x = std::stof(v.substr(0, comma), &a);
-            d.z = std::stof(v.substr(comma + 1), &b);
-            ok = a == comma && b == v.size() - comma - 1;
-        }
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok || isZero(d))
+    std::optional<Vec2> xz = numberPair(v);
+    Vec3 d = xz ? Vec3(xz->x, 0, xz->y) : Vec3(0);
+    if (!xz || isZero(d))
         throw std::invalid_argument("--" + std::string(flag) +
                                     " needs a horizontal direction x,z such as 1,0, got '" + v +
                                     "'");

@@ -1,7 +1,6 @@
 #include "app/lab/scenarios/LevelsScenario.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,17 +27,6 @@ constexpr float kRestGap = 0.03f;   // box bottom to floor at rest, m
 constexpr float kRestSpeed = 0.05f; // m/s
 constexpr float kPushSpeed = 4.0f;  // m/s, a shove toward the edge
 
-std::string snake(const std::string& name) {
-    std::string s;
-    for (char ch : name) {
-        if (std::isalnum(static_cast<unsigned char>(ch)))
-            s += char(std::tolower(static_cast<unsigned char>(ch)));
-        else if (!s.empty() && s.back() != '_')
-            s += '_';
-    }
-    return s;
-}
-
 bool within(const Transform& t, const Transform& root) {
     return &t == &root || t.isChildOf(root);
 }
@@ -58,7 +46,7 @@ void checkLevel(ScenarioRun& run, std::size_t index) {
     Engine& engine = run.engine();
     LabReport& report = run.report();
     const LevelCatalog::Level& level = LevelCatalog::assets().levels[index];
-    const std::string k = snake(level.name) + "_";
+    const std::string k = snakeCase(level.name) + "_";
     engine.loadScene(LevelPreview::buildIndex(index));
     SceneObject* root = engine.activeScene().find(level.name);
     if (!report.check(root != nullptr, level.name + " has no root object")) return;

@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/NumberText.h"
 #include "app/lab/ScenarioRun.h"
+#include "app/lab/scenarios/LabInputs.h"
 #include "content/DuelScene.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_Dependencies.h"
@@ -25,16 +27,8 @@ Vec2 stickFlag(const ScenarioRun& run) {
     auto it = run.options().extra.find("stick");
     if (it == run.options().extra.end()) return {1, 0};
     const std::string& v = it->second;
-    std::size_t comma = v.find(',');
-    try {
-        if (comma != std::string::npos) {
-            std::size_t a = 0, b = 0;
-            float x = std::stof(v.substr(0, comma), &a), y = std::stof(v.substr(comma + 1), &b);
-            if (a == comma && b == v.size() - comma - 1 && std::abs(x) <= 1 && std::abs(y) <= 1)
-                return {x, y};
-        }
-    } catch (const std::exception&) {
-    }
+    std::optional<Vec2> xy = numberPair(v);
+    if (xy && std::abs(xy->x) <= 1 && std::abs(xy->y) <= 1) return *xy;
     throw std::invalid_argument("--stick needs x,y with each from -1 to 1, got '" + v + "'");
 }
 
@@ -128,9 +122,7 @@ void runApproachScenario(ScenarioRun& run) {
         if (reachedAt < 0 && gap < 2) reachedAt = t;
         BK_Dependencies* both[2] = {f.player, f.opponent};
         for (int i = 0; i < 2; ++i) {
-            const BK_Inputs& in = *both[i]->inputs;
-            bool any = in.keyPunchLeft_Input || in.keyPunchRight_Input || in.keyKickLeft_Input ||
-                       in.keyKickRight_Input;
+            bool any = strikeHeld(*both[i]->inputs);
             if (any && !held[i]) ++strikes[i];
             held[i] = any;
         }

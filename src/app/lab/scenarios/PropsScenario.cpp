@@ -1,7 +1,6 @@
 #include "app/lab/scenarios/PropsScenario.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -41,17 +40,6 @@ private:
     }
 };
 
-std::string snake(const std::string& name) {
-    std::string s;
-    for (char ch : name) {
-        if (std::isalnum(static_cast<unsigned char>(ch)))
-            s += char(std::tolower(static_cast<unsigned char>(ch)));
-        else if (!s.empty() && s.back() != '_')
-            s += '_';
-    }
-    return s;
-}
-
 } // namespace
 
 void runPropsScenario(ScenarioRun& run) {
@@ -89,7 +77,7 @@ void runPropsScenario(ScenarioRun& run) {
     std::string restless;
     for (const Prop& p : props) {
         const Transform& t = p.object->transform();
-        report.value(snake(p.object->name) + "_rest_height", t.position().y, 3);
+        report.value(snakeCase(p.object->name) + "_rest_height", t.position().y, 3);
         float moved = glm::length(t.position() - p.restPosition);
         float turned = angleBetween(t.rotation(), p.restRotation);
         drift = std::max(drift, moved);

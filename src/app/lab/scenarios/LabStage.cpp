@@ -1,0 +1,40 @@
+#include "app/lab/scenarios/LabStage.h"
+
+#include "content/FighterTemplate.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Atmosphere.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/SceneObject.h"
+
+namespace bk {
+
+SceneObject& makeLabFloor(Engine& engine, float width, const Vec3& color) {
+    FighterTemplate::defineLayers();
+    SceneObject& floor = engine.createObject("Floor");
+    floor.layer = Layers::nameToLayer("Ground");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<BoxCollider>().size = {width, 1, width};
+    floor.addComponent<MeshRenderer>(Mesh::box({width, 1, width}), Material::ofColor(color, 0.02f));
+    return floor;
+}
+
+void makeLabSky(Engine& engine, float shadowDistance) {
+    SceneObject& sun = engine.createObject("Sun");
+    sun.transform().setRotation(euler(50, -30, 0));
+    sun.addComponent<Light>().shadowDistance = shadowDistance;
+    engine.createObject("Atmosphere").addComponent<Atmosphere>();
+}
+
+Camera& makeLabCamera(Engine& engine, float fieldOfView) {
+    SceneObject& cam = engine.createObject("Main Camera");
+    cam.tag = "MainCamera";
+    Camera& c = cam.addComponent<Camera>();
+    c.fieldOfView = fieldOfView;
+    return c;
+}
+
+} // namespace bk
