@@ -9,7 +9,7 @@
 namespace bk {
 
 void AudioSource::setVolume(float v) {
-    volume_ = v > 0.0f ? std::min(v, 1.0f) : 0.0f; // NaN falls to 0 as well
+    volume_ = clampVolume(v);
 }
 
 float AudioSource::effectiveVolume() const {

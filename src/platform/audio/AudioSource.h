@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 
 #include "platform/audio/AudioClip.h"
@@ -7,6 +8,11 @@
 namespace bk {
 
 class AudioSystem;
+
+// A volume held to [0, 1]; NaN falls to 0 as well.
+inline float clampVolume(float v) {
+    return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+}
 
 // Plays clips from its object's place in the world. The main clip (play) can
 // loop; one-shots (playOneShot) overlap it and each other. Stopping, disabling

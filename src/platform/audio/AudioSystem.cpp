@@ -34,10 +34,6 @@ void toAl(const Vec3& v, ALfloat out[3]) {
     out[2] = -v.z;
 }
 
-float clampVolume(float v) {
-    return v > 0.0f ? std::min(v, 1.0f) : 0.0f; // NaN falls to 0 as well
-}
-
 // Once per process: a second engine (tests make many) neither retries a
 // missing device nor repeats the line that says so.
 struct ProcessState {
@@ -93,8 +89,7 @@ struct AudioSystem::Impl {
     explicit Impl(Engine& e) : engine(e) {}
 
     struct Sound {
-        Handle<AudioSource> owner;
-        const AudioSource* key; // stays comparable once the owner is gone
+        Handle<AudioSource> owner; // its raw() stays comparable once the owner is gone
         std::shared_ptr<const AudioClip> clip;
         bool oneShot = false;
         float volumeScale = 1.0f;
@@ -178,6 +173,19 @@ struct AudioSystem::Impl {
         freeSources.push_back(src);
     }
 
+    // Ends, in order, the sounds for which done(sound) answers true, giving
+    // their device sources back; done is asked once of each sound.
+    template <class Done> void removeSounds(Done done) {
+        for (std::size_t i = 0; i < sounds.size();) {
+            if (done(sounds[i])) {
+                if (sounds[i].source) releaseSource(sounds[i].source);
+                sounds.erase(sounds.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+
     void closeDevice() {
         if (!context) return;
         bind();
@@ -238,14 +246,9 @@ struct AudioSystem::Impl {
         return alGetError() == AL_NO_ERROR ? s : 0;
     }
 
-    float gainOf(const Sound& s) const {
-        const AudioSource& o = *s.owner;
-        return o.volume() * (o.ignoreListenerVolume ? 1.0f : listenerVolume) * s.volumeScale;
-    }
-
     void applySettings(const Sound& s) {
         const AudioSource& o = *s.owner;
-        alSourcef(s.source, AL_GAIN, gainOf(s));
+        alSourcef(s.source, AL_GAIN, o.effectiveVolume() * s.volumeScale);
         alSourcei(s.source, AL_LOOPING, !s.oneShot && o.loop ? AL_TRUE : AL_FALSE);
         ALfloat p[3] = {0, 0, 0};
         if (o.spatial) toAl(o.transform().position(), p);
@@ -334,13 +337,8 @@ struct AudioSystem::Impl {
         if (onDevice()) updateListener();
         double dt = engine.time.unscaledDeltaTime();
         std::uint64_t frame = engine.time.frameCount();
-        for (std::size_t i = 0; i < sounds.size();) {
-            Sound& s = sounds[i];
-            if (!s.owner) { // freed without its hooks: nothing left to place it
-                if (s.source) releaseSource(s.source);
-                sounds.erase(sounds.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
+        removeSounds([&](Sound& s) {
+            if (!s.owner) return true; // freed without its hooks: nothing left to place it
             if (s.source) {
                 applySettings(s);
             } else if (s.startFrame != frame) { // a sound started this frame starts now
@@ -349,13 +347,8 @@ struct AudioSystem::Impl {
                 if (!s.oneShot && s.owner->loop && len > 0 && s.position + kTimeSlack >= len)
                     s.position -= len * std::floor((s.position + kTimeSlack) / len);
             }
-            if (!playing(s)) {
-                if (s.source) releaseSource(s.source);
-                sounds.erase(sounds.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            ++i;
-        }
+            return !playing(s);
+        });
         // Clips nobody holds any more give their device memory back.
         for (auto it = buffers.begin(); it != buffers.end();)
             if (it->second.clip.expired()) {
@@ -377,8 +370,7 @@ AudioSystem::~AudioSystem() {
 }
 
 AudioSystem& AudioSystem::of(Engine& engine) {
-    if (AudioSystem* s = engine.system<AudioSystem>()) return *s;
-    return engine.addSystem<AudioSystem>(engine);
+    return engine.systemOrAdd<AudioSystem>(engine);
 }
 
 bool AudioSystem::silent() const {
@@ -419,19 +411,12 @@ void AudioSystem::play(AudioSource& source, std::shared_ptr<const AudioClip> cli
                        float volumeScale) {
     Impl& m = *impl_;
     m.bind();
-    if (!oneShot) { // the main clip restarts; one-shots keep going
-        for (std::size_t i = 0; i < m.sounds.size();)
-            if (m.sounds[i].key == &source && !m.sounds[i].oneShot) {
-                if (m.sounds[i].source) m.releaseSource(m.sounds[i].source);
-                m.sounds.erase(m.sounds.begin() + static_cast<std::ptrdiff_t>(i));
-            } else {
-                ++i;
-            }
-    }
+    if (!oneShot) // the main clip restarts; one-shots keep going
+        m.removeSounds(
+            [&](const Impl::Sound& s) { return s.owner.raw() == &source && !s.oneShot; });
     if (clip->sampleCount() == 0) return;
     Impl::Sound s;
     s.owner = Handle<AudioSource>(&source);
-    s.key = &source;
     s.clip = std::move(clip);
     s.oneShot = oneShot;
     s.volumeScale = volumeScale;
@@ -443,19 +428,13 @@ void AudioSystem::play(AudioSource& source, std::shared_ptr<const AudioClip> cli
 void AudioSystem::stop(const AudioSource& source) {
     Impl& m = *impl_;
     m.bind();
-    for (std::size_t i = 0; i < m.sounds.size();)
-        if (m.sounds[i].key == &source) {
-            if (m.sounds[i].source) m.releaseSource(m.sounds[i].source);
-            m.sounds.erase(m.sounds.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
+    m.removeSounds([&](const Impl::Sound& s) { return s.owner.raw() == &source; });
 }
 
 bool AudioSystem::isPlaying(const AudioSource& source) const {
     impl_->bind();
     for (const auto& s : impl_->sounds)
-        if (s.key == &source && impl_->playing(s)) return true;
+        if (s.owner.raw() == &source && impl_->playing(s)) return true;
     return false;
 }
 

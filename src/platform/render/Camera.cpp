@@ -44,12 +44,12 @@ Ray Camera::viewportPointToRay(const Vec2& viewport) const {
 
 Camera* Camera::main(const Engine& engine) {
     Camera* first = nullptr;
-    for (Camera* c : engine.findComponents<Camera>()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (c->object().compareTag("MainCamera")) return c;
-        if (!first) first = c;
-    }
-    return first;
+    Camera* tagged = engine.findComponent<Camera>([&first](Camera& c) {
+        if (!c.isActiveAndEnabled()) return false;
+        if (!first) first = &c;
+        return c.object().compareTag("MainCamera");
+    });
+    return tagged ? tagged : first;
 }
 
 } // namespace bk

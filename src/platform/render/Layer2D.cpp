@@ -122,16 +122,20 @@ Vec2 Layer2D::text(const Vec2& pos, std::string_view text, float pixelSize, cons
         std::size_t end = text.find('\n', start);
         std::string_view lineText =
             text.substr(start, end == std::string_view::npos ? end : end - start);
-        float width = f.measureWidth(lineText, pixelSize);
+        // Laid out once at the origin: its width places it, then its quads
+        // move to the rounded corner (the same sums a layout there makes).
+        Font::Line line = f.layout(lineText, pixelSize);
+        float width = line.size.x;
         float x = align == TextAlign::Left     ? pos.x
                   : align == TextAlign::Center ? pos.x - width * 0.5f
                                                : pos.x - width;
-        Font::Line line = f.layout(lineText, pixelSize, {std::round(x), std::round(y)});
+        Vec2 origin{std::round(x), std::round(y)};
         if (color.a > 0 && !line.quads.empty()) {
             batchFor(line.atlas);
             for (const Font::Quad& q : line.quads) {
-                Vertex a{q.p0, q.uv0, c}, b{{q.p1.x, q.p0.y}, {q.uv1.x, q.uv0.y}, c};
-                Vertex d{{q.p0.x, q.p1.y}, {q.uv0.x, q.uv1.y}, c}, e{q.p1, q.uv1, c};
+                Vec2 p0 = origin + q.p0, p1 = origin + q.p1;
+                Vertex a{p0, q.uv0, c}, b{{p1.x, p0.y}, {q.uv1.x, q.uv0.y}, c};
+                Vertex d{{p0.x, p1.y}, {q.uv0.x, q.uv1.y}, c}, e{p1, q.uv1, c};
                 triangle(a, b, e);
                 triangle(a, e, d);
             }
@@ -143,6 +147,19 @@ Vec2 Layer2D::text(const Vec2& pos, std::string_view text, float pixelSize, cons
         start = end + 1;
     }
     return block;
+}
+
+float Layer2D::textHeight(std::string_view text, float pixelSize, const Font* font) const {
+    const Font& f = fontOr(font);
+    float height = 0;
+    std::size_t start = 0;
+    for (;;) {
+        height += f.lineHeight(pixelSize);
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return height;
 }
 
 Vec2 Layer2D::measureText(std::string_view text, float pixelSize, const Font* font) const {

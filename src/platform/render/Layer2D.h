@@ -58,6 +58,8 @@ public:
     Vec2 text(const Vec2& pos, std::string_view text, float pixelSize, const Vec4& color,
               TextAlign align = TextAlign::Left, const Font* font = nullptr);
     Vec2 measureText(std::string_view text, float pixelSize, const Font* font = nullptr) const;
+    // The block's height alone, which needs no layout.
+    float textHeight(std::string_view text, float pixelSize, const Font* font = nullptr) const;
 
     // Limits what follows to r (intersected with any clip already pushed).
     void pushClip(const Rect& r);

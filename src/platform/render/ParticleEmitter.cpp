@@ -136,7 +136,8 @@ void ParticleEmitter::simulate(float dt) {
         }
     }
 
-    Vec3 gravity = ParticleWorld::gravity(engine()) * gravityModifier;
+    ParticleWorld world(engine());
+    Vec3 gravity = world.gravity() * gravityModifier;
     float keep = drag > 0 ? std::max(0.0f, 1 - drag * dt) : 1.0f;
     std::vector<SceneObject*> hitObjects;
     for (Particle& p : particles_) {
@@ -144,7 +145,7 @@ void ParticleEmitter::simulate(float dt) {
         Vec3 from = p.position;
         p.velocity = (p.velocity + gravity * dt) * keep;
         p.position += p.velocity * dt;
-        if (collide) collideStep(p, from, hitObjects);
+        if (collide) collideStep(world, p, from, hitObjects);
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
@@ -164,7 +165,7 @@ void ParticleEmitter::simulate(float dt) {
     if (destroyWhenDone && shown_ && !isAlive()) engine().destroy(object());
 }
 
-void ParticleEmitter::collideStep(Particle& p, const Vec3& from,
+void ParticleEmitter::collideStep(const ParticleWorld& world, Particle& p, const Vec3& from,
                                   std::vector<SceneObject*>& hitObjects) {
     // The cast starts a little behind the particle: one resting just on a
     // surface would otherwise start its cast too close to see that surface.
@@ -174,7 +175,7 @@ void ParticleEmitter::collideStep(Particle& p, const Vec3& from,
     if (len < 1e-7f) return;
     Vec3 start = from - motion / len * kBackOff;
     ParticleWorld::Hit hit;
-    if (!ParticleWorld::cast(engine(), start, p.position, collisionMask, hit)) return;
+    if (!world.cast(start, p.position, collisionMask, hit)) return;
     ParticleCollisionEvent e;
     e.intersection = hit.point;
     e.normal = hit.normal;

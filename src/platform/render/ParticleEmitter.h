@@ -9,6 +9,7 @@
 
 namespace bk {
 
+class ParticleWorld;
 class SceneObject;
 
 struct Particle {
@@ -112,7 +113,8 @@ public:
 
 private:
     void spawn(int count);
-    void collideStep(Particle& p, const Vec3& from, std::vector<SceneObject*>& hitObjects);
+    void collideStep(const ParticleWorld& world, Particle& p, const Vec3& from,
+                     std::vector<SceneObject*>& hitObjects);
 
     std::vector<Particle> particles_;
     std::vector<ParticleCollisionEvent> events_;

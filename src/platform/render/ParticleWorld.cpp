@@ -5,20 +5,20 @@
 
 namespace bk {
 
-Vec3 ParticleWorld::gravity(const Engine& engine) {
-    if (PhysicsWorld* w = engine.system<PhysicsWorld>()) return w->gravity();
+ParticleWorld::ParticleWorld(const Engine& engine) : physics_(engine.system<PhysicsWorld>()) {}
+
+Vec3 ParticleWorld::gravity() const {
+    if (physics_) return physics_->gravity();
     return {0, -9.81f, 0};
 }
 
-bool ParticleWorld::cast(const Engine& engine, const Vec3& a, const Vec3& b, std::uint32_t mask,
-                         Hit& hit) {
-    PhysicsWorld* w = engine.system<PhysicsWorld>();
+bool ParticleWorld::cast(const Vec3& a, const Vec3& b, std::uint32_t mask, Hit& hit) const {
     Vec3 d = b - a;
     float len = glm::length(d);
-    if (!w || len < 1e-6f) return false;
+    if (!physics_ || len < 1e-6f) return false;
     // Particles pass through triggers: they are effects, not things.
     RaycastHit rh;
-    if (!w->raycast(a, d / len, rh, len, mask, QueryTriggers::Ignore)) return false;
+    if (!physics_->raycast(a, d / len, rh, len, mask, QueryTriggers::Ignore)) return false;
     hit.point = rh.point;
     hit.normal = rh.normal;
     hit.object = rh.object.get();

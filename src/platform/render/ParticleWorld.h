@@ -8,8 +8,10 @@
 namespace bk {
 
 class Engine;
+class PhysicsWorld;
 class SceneObject;
 
+// The engine's physics scene as found once, for one step of an emitter.
 class ParticleWorld {
 public:
     struct Hit {
@@ -17,11 +19,15 @@ public:
         Vec3 normal{0, 1, 0};
         SceneObject* object = nullptr;
     };
+    explicit ParticleWorld(const Engine& engine);
+
     // The physics scene's gravity, or standard gravity with no physics.
-    static Vec3 gravity(const Engine& engine);
+    Vec3 gravity() const;
     // First solid surface on the segment from a to b among the layers in mask.
-    static bool cast(const Engine& engine, const Vec3& a, const Vec3& b, std::uint32_t mask,
-                     Hit& hit);
+    bool cast(const Vec3& a, const Vec3& b, std::uint32_t mask, Hit& hit) const;
+
+private:
+    PhysicsWorld* physics_;
 };
 
 } // namespace bk

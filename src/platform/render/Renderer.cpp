@@ -49,6 +49,12 @@ struct GpuMesh {
     std::weak_ptr<const Mesh> source;
 };
 
+void deleteGpuMesh(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+}
+
 struct GpuTexture {
     GLuint id = 0;
     std::uint64_t version = 0;
@@ -106,8 +112,7 @@ struct Renderer::Impl {
 
     Clock::time_point lastFrame{};
     bool hasLastFrame = false;
-    std::uint64_t frameNumber = 0;
-    bool hasFrame = false;
+    std::uint64_t frameNumber = 0; // frames drawn
 
     Impl(Engine& e, Window& w) : engine(e), window(w) {}
 
@@ -174,11 +179,7 @@ struct Renderer::Impl {
     }
 
     void release() {
-        for (auto& [id, m] : meshes) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-        }
+        for (auto& [id, m] : meshes) deleteGpuMesh(m);
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
         GLuint buffers[] = {instanceVbo, particleCorners, particleVbo, lineVbo, uiVbo};
         glDeleteBuffers(5, buffers);
@@ -343,9 +344,7 @@ struct Renderer::Impl {
     void sweep() {
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (it->second.source.expired()) {
-                glDeleteVertexArrays(1, &it->second.vao);
-                glDeleteBuffers(1, &it->second.vbo);
-                glDeleteBuffers(1, &it->second.ibo);
+                deleteGpuMesh(it->second);
                 it = meshes.erase(it);
             } else {
                 ++it;
@@ -388,14 +387,10 @@ struct Renderer::Impl {
             (d.color.a < 0.999f ? g.transparent : g.opaque).push_back(d);
         }
         // Drop groups of meshes no longer drawn so the table does not grow without bound.
-        std::vector<Group> kept;
-        groupIndex.clear();
-        for (auto& g : groups)
-            if (g.keep) {
-                groupIndex[g.mesh] = kept.size();
-                kept.push_back(std::move(g));
-            }
-        groups = std::move(kept);
+        if (std::erase_if(groups, [](const Group& g) { return !g.keep; }) > 0) {
+            groupIndex.clear();
+            for (std::size_t i = 0; i < groups.size(); ++i) groupIndex[groups[i].mesh] = i;
+        }
 
         upload.clear();
         for (auto& g : groups) {
@@ -483,19 +478,11 @@ struct Renderer::Impl {
         layer.setSize(Vec2(size));
 
         Camera* cam = Camera::main(engine);
-        Light* light = nullptr;
-        for (Light* l : engine.findComponents<Light>())
-            if (l->isActiveAndEnabled()) {
-                light = l;
-                break;
-            }
+        auto live = [](const Component& c) { return c.isActiveAndEnabled(); };
+        Light* light = engine.findComponent<Light>(live);
         Atmosphere fallback;
         const Atmosphere* atmosphere = &fallback;
-        for (Atmosphere* a : engine.findComponents<Atmosphere>())
-            if (a->isActiveAndEnabled()) {
-                atmosphere = a;
-                break;
-            }
+        if (Atmosphere* a = engine.findComponent<Atmosphere>(live)) atmosphere = a;
 
         if (debugOverlayOn) DebugOverlay::collect(engine, lines, layer, lastStats);
 
@@ -599,7 +586,7 @@ struct Renderer::Impl {
             drawParticles(*cam, setCommon, viewProj);
 
             glDepthMask(GL_FALSE);
-            setCommon(meshProgram);
+            meshProgram.use(); // its uniforms are still those set above
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             drawGroups(true);
             glDepthMask(GL_TRUE);
@@ -640,7 +627,6 @@ struct Renderer::Impl {
         layer.clear();
         lines.clear();
         if (++frameNumber % 120 == 0) sweep();
-        hasFrame = true;
         stats.renderMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         lastStats = stats;
     }
@@ -762,7 +748,7 @@ Window& Renderer::window() const {
 }
 
 std::vector<std::uint8_t> Renderer::readPixels(glm::ivec2& size) const {
-    size = impl_->hasFrame ? impl_->targetSize : glm::ivec2(0);
+    size = impl_->frameNumber > 0 ? impl_->targetSize : glm::ivec2(0);
     std::vector<std::uint8_t> rows(std::size_t(size.x) * std::size_t(size.y) * 4);
     if (rows.empty()) return rows;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->finalFbo);

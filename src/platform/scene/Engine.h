@@ -81,6 +81,11 @@ public:
             if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
         return nullptr;
     }
+    // The system of type T, added (made from args) if there is none yet.
+    template <class T, class... Args> T& systemOrAdd(Args&&... args) {
+        if (T* s = system<T>()) return *s;
+        return addSystem<T>(std::forward<Args>(args)...);
+    }
 
     // --- scenes
     void registerScene(int buildIndex, std::string name, SceneBuilder build);
@@ -122,6 +127,13 @@ public:
         for (auto& h : components_)
             if (Component* c = h.get(); c && c->object().activeInHierarchy())
                 if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    // The first of them for which pred(T&) holds, without gathering the rest.
+    template <class T, class Pred> T* findComponent(Pred pred) const {
+        for (auto& h : components_)
+            if (Component* c = h.get(); c && c->object().activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c); t && pred(*t)) return t;
         return nullptr;
     }
     // First active object with the tag, or all of them.
@@ -185,7 +197,6 @@ private:
     bool building() const { return buildDepth_ > 0; }
     void schedule(std::shared_ptr<bool> life, std::function<void()> fn, float delay);
     void startTask(Component& owner, Task task);
-    void resumeTask(RunningTask& t);
     bool taskReady(const RunningTask& t) const;
     void noteWait(RunningTask& t);
 

@@ -43,9 +43,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 }
 
 SceneObject& SceneObject::createChild(std::string childName) {
-    SceneObject& o = scene_->createObject(std::move(childName));
-    o.transform().setParent(&transform_, false);
-    return o;
+    return engine_->createObject(std::move(childName), &transform_);
 }
 
 } // namespace bk

@@ -56,6 +56,14 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
+    // Calls fn(T&) on each component of type T in order, without gathering
+    // them; stops at the first call that returns false, and then answers false.
+    template <class T, class Fn> bool forEachComponent(Fn fn) const {
+        for (auto& c : components_)
+            if (!c->pendingDestroy_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !fn(*t)) return false;
+        return true;
+    }
     // Depth first, this object included; inactive objects only when asked.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;

@@ -10,11 +10,11 @@ void Text::draw(Layer2D& layer, float alpha, float scale) {
     if (text.empty()) return;
     const Rect& r = screenRect();
     float px = fontSize * scale * transform().localScale().y;
-    Vec2 block = layer.measureText(text, px);
+    float height = layer.textHeight(text, px);
     float x = align == TextAlign::Left
                   ? r.x
                   : (align == TextAlign::Center ? r.x + r.w * 0.5f : r.x + r.w);
-    float y = verticalCenter ? r.y + (r.h - block.y) * 0.5f : r.y;
+    float y = verticalCenter ? r.y + (r.h - height) * 0.5f : r.y;
     if (shadow) {
         float d = std::max(1.0f, 2.0f * scale);
         layer.text({x + d, y + d}, text, px, withAlpha({0, 0, 0, 0.55f}, alpha * color.a), align);

@@ -9,8 +9,7 @@
 namespace bk {
 
 UiSystem& UiSystem::of(Engine& engine) {
-    if (UiSystem* s = engine.system<UiSystem>()) return *s;
-    return engine.addSystem<UiSystem>(engine);
+    return engine.systemOrAdd<UiSystem>(engine);
 }
 
 void UiSystem::layoutNode(SceneObject& o, const Rect& parent, float scale,
@@ -95,9 +94,8 @@ void UiSystem::pointerUp(int id, const Vec2& p) {
     Handle<Widget> h = it->second;
     captured_.erase(it);
     if (Widget* w = h.get()) {
-        layout();
-        bool inside =
-            w->screenRect().contains(p) && hitTest(p) && hitTest(p)->pointerHandler() == w;
+        Widget* hit = hitTest(p); // lays the tree out, w included, first
+        bool inside = w->screenRect().contains(p) && hit && hit->pointerHandler() == w;
         w->pointerUp(p, inside);
     }
 }

@@ -6,26 +6,35 @@
 
 namespace bk {
 
+namespace {
+
+// Visits the enabled canvas groups on w's object and its ancestors, nearest
+// first, while visit(group) answers true; false when one stopped the walk.
+template <class Visit> bool walkGroups(const Widget& w, Visit visit) {
+    for (const Transform* t = &w.transform(); t; t = t->parent())
+        if (!t->object().forEachComponent<CanvasGroup>(
+                [&](CanvasGroup& g) { return !g.enabled() || visit(g); }))
+            return false;
+    return true;
+}
+
+} // namespace
+
 float Widget::effectiveAlpha() const {
     float a = 1;
-    for (const Transform* t = &transform(); t; t = t->parent())
-        for (CanvasGroup* g : t->object().getComponents<CanvasGroup>())
-            if (g->enabled()) a *= clamp01(g->alpha);
+    walkGroups(*this, [&](const CanvasGroup& g) {
+        a *= clamp01(g.alpha);
+        return true;
+    });
     return a;
 }
 
 bool Widget::receivesPointer() const {
-    for (const Transform* t = &transform(); t; t = t->parent())
-        for (CanvasGroup* g : t->object().getComponents<CanvasGroup>())
-            if (g->enabled() && !g->blocksRaycasts) return false;
-    return true;
+    return walkGroups(*this, [](const CanvasGroup& g) { return g.blocksRaycasts; });
 }
 
 bool Widget::interactableInTree() const {
-    for (const Transform* t = &transform(); t; t = t->parent())
-        for (CanvasGroup* g : t->object().getComponents<CanvasGroup>())
-            if (g->enabled() && !g->interactable) return false;
-    return true;
+    return walkGroups(*this, [](const CanvasGroup& g) { return g.interactable; });
 }
 
 Canvas* Widget::canvas() const {
