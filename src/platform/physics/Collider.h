@@ -26,6 +26,8 @@ public:
         float radius = 0.5f;
         float height = 2;
         int direction = 1; // capsule axis: 0 x, 1 y, 2 z
+
+        bool operator==(const Geometry&) const = default;
     };
 
     Collider();

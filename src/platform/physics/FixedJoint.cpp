@@ -4,7 +4,6 @@ namespace bk {
 
 void FixedJoint::describe(JointRows& rows) const {
     rows = JointRows{};
-    rows.drive = false;
 }
 
 } // namespace bk

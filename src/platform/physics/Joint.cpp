@@ -1,5 +1,7 @@
 #include "platform/physics/Joint.h"
 
+#include <cmath>
+
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/scene/SceneObject.h"
 
@@ -38,6 +40,19 @@ bool Joint::broken() const {
 
 RigidBody* Joint::body() const {
     return object().getComponent<RigidBody>();
+}
+
+Quat Joint::frameRotation() const {
+    Vec3 x = normalizedOrZero(axis);
+    if (isZero(x)) x = kRight;
+    Vec3 secondary = frameSecondaryAxis();
+    Vec3 y = normalizedOrZero(secondary - glm::dot(secondary, x) * x);
+    if (isZero(y)) {
+        Vec3 helper = std::abs(x.y) < 0.9f ? kUp : kRight;
+        y = glm::normalize(helper - glm::dot(helper, x) * x);
+    }
+    Vec3 z = glm::cross(x, y);
+    return glm::quat_cast(glm::mat3(x, y, z));
 }
 
 } // namespace bk

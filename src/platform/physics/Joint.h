@@ -60,6 +60,10 @@ public:
     virtual void describe(JointRows& rows) const = 0;
     // Second axis of the joint frame in local space (made orthogonal to axis).
     virtual Vec3 frameSecondaryAxis() const { return Vec3(0, 1, 0); }
+    // The joint frame's rotation in this object's local space: x along axis,
+    // y along the secondary axis made orthogonal to it. A zero axis counts as
+    // x; a secondary axis along it gives way to any perpendicular.
+    Quat frameRotation() const;
 
 protected:
     Joint();

@@ -2,24 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/physics/JointConstraint.h"
+#include "platform/physics/JointPool.h"
 
 namespace bk {
-
-template <class F> void JointSolver::forEachJoint(F&& f) {
-    btConstraintArray& pool = m_tmpSolverNonContactConstraintPool;
-    const int n = pool.size();
-    // A constraint's rows are consecutive and in the order it gave them.
-    for (int at = 0; at < n;) {
-        void* owner = pool[at].m_originalContactPoint;
-        int end = at + 1;
-        while (end < n && pool[end].m_originalContactPoint == owner) ++end;
-        auto* c = static_cast<btTypedConstraint*>(owner);
-        if (c->getUserConstraintType() == JointConstraint::kUserType)
-            f(*static_cast<JointConstraint*>(c), &pool[at], end - at);
-        at = end;
-    }
-}
 
 btScalar JointSolver::solveGroupCacheFriendlySetup(
     btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
@@ -31,21 +16,17 @@ btScalar JointSolver::solveGroupCacheFriendlySetup(
     tree_.build(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool);
     // The rows left to the sweeps start from last step's impulses (the tree
     // solves its own from wherever they start).
-    forEachJoint([this](JointConstraint& c, btSolverConstraint* rows, int count) {
+    btConstraintArray& pool = m_tmpSolverNonContactConstraintPool;
+    forEachJoint(pool, [&](JointConstraint& c, int first, int count) {
         for (int j = 0; j < count; ++j) {
-            btSolverConstraint& row = rows[j];
+            btSolverConstraint& row = pool[first + j];
             if (row.m_overrideNumSolverIterations == 0) continue;
             // Within this step's bounds: a force limit or a one-sided limit
             // may have changed since.
             btScalar impulse = std::clamp(c.keptImpulse(j), row.m_lowerLimit, row.m_upperLimit);
             if (impulse == 0) continue;
             row.m_appliedImpulse = impulse;
-            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
-            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
-            a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(),
-                                   row.m_angularComponentA, impulse);
-            b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(),
-                                   row.m_angularComponentB, impulse);
+            applyRowImpulse(row, m_tmpSolverBodyPool, impulse);
         }
     });
     return r;
@@ -68,8 +49,9 @@ btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, 
                                                     const btContactSolverInfo& info) {
     if (exactTrees) {
         tree_.writeBack(m_tmpSolverNonContactConstraintPool);
-        forEachJoint([](JointConstraint& c, const btSolverConstraint* rows, int count) {
-            c.keepImpulses(rows, count);
+        btConstraintArray& pool = m_tmpSolverNonContactConstraintPool;
+        forEachJoint(pool, [&](JointConstraint& c, int first, int count) {
+            c.keepImpulses(&pool[first], count);
         });
     }
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies,

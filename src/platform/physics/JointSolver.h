@@ -39,10 +39,6 @@ protected:
                                   btIDebugDraw* debugDrawer) override;
 
 private:
-    // Calls f(constraint, first row, row count) for each of our joints in the
-    // rows being solved.
-    template <class F> void forEachJoint(F&& f);
-
     JointTree tree_;
 };
 

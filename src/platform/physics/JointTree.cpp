@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/JointConstraint.h"
+#include "platform/physics/JointPool.h"
 
 namespace bk {
 
@@ -91,6 +91,16 @@ template <class B> bool invertDefinite(B& a, btScalar sign) {
 
 } // namespace
 
+template <class Self, class F> void JointTree::forEachTakenRow(Self& self, const Tree& t, F&& f) {
+    for (int q = t.first; q < t.end; ++q) {
+        const Node& nd = self.nodes_[self.order_[q]];
+        if (nd.joint < 0) continue;
+        auto& j = self.joints_[nd.joint];
+        for (int r = 0; r < j.rowCount; ++r)
+            if (j.active[r]) f(j, r);
+    }
+}
+
 int JointTree::find(int body) {
     while (unionOf_[body] != body) {
         unionOf_[body] = unionOf_[unionOf_[body]];
@@ -117,17 +127,9 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
 
     // Our joints with unbounded rows. A joint that would close a loop, or
     // ground a tree a second time, is left to the solver's sweeps.
-    const int n = rows.size();
     int bodyNodes = 0;
-    for (int at = 0; at < n;) {
-        void* owner = rows[at].m_originalContactPoint;
-        int end = at + 1;
-        while (end < n && rows[end].m_originalContactPoint == owner) ++end;
-        const int first = at;
-        at = end;
-        auto* constraint = static_cast<btTypedConstraint*>(owner);
-        if (constraint->getUserConstraintType() != JointConstraint::kUserType) continue;
-        const auto& joint = *static_cast<const JointConstraint*>(constraint);
+    forEachJoint(rows, [&](const JointConstraint& joint, int first, int size) {
+        const int end = first + size;
         // A row with bounds (a limit, a force-limited drive) joins while it
         // holds strictly inside them: it ended the last step there. If it
         // reaches a bound here it goes back to the sweeps (solve()); one
@@ -142,20 +144,20 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
             }
             taken[count++] = r;
         }
-        if (count == 0) continue;
+        if (count == 0) return;
         int a = rows[first].m_solverBodyIdA, b = rows[first].m_solverBodyIdB;
-        if (a == b) continue;
+        if (a == b) return;
         a = moves(a) ? a : -1;
         b = moves(b) ? b : -1;
-        if (a < 0 && b < 0) continue;
+        if (a < 0 && b < 0) return;
         if (a >= 0 && b >= 0) {
             int ra = find(a), rb = find(b);
-            if (ra == rb || (grounded_[ra] && grounded_[rb])) continue;
+            if (ra == rb || (grounded_[ra] && grounded_[rb])) return;
             unionOf_[ra] = rb;
             grounded_[rb] = grounded_[rb] || grounded_[ra];
         } else {
             int r = find(a >= 0 ? a : b);
-            if (grounded_[r]) continue;
+            if (grounded_[r]) return;
             grounded_[r] = 1;
         }
         joints_.emplace_back();
@@ -195,7 +197,7 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
         for (int r = 0; r < count; ++r) rowPlace_.push_back(taken[r]);
         for (int body : {a, b})
             if (body >= 0 && bodyNode_[body] < 0) bodyNode_[body] = -2 - bodyNodes++;
-    }
+    });
     if (joints_.empty()) return;
     const int jointCount = static_cast<int>(joints_.size());
 
@@ -261,13 +263,9 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
         t.dirty = false;
         t.ok = factor(t, bodies);
         if (!t.ok) continue;
-        for (int q = t.first; q < t.end; ++q) {
-            const Node& nd = nodes_[order_[q]];
-            if (nd.joint < 0) continue;
-            const Joint& j = joints_[nd.joint];
-            for (int r = 0; r < j.rowCount; ++r)
-                rows[rowPlace_[j.firstRow + r]].m_overrideNumSolverIterations = 0;
-        }
+        forEachTakenRow(*this, t, [&](const Joint& j, int r) {
+            rows[rowPlace_[j.firstRow + r]].m_overrideNumSolverIterations = 0;
+        });
     }
 }
 
@@ -275,13 +273,7 @@ void JointTree::release(Joint& j, int r, btConstraintArray& rows,
                         btAlignedObjectArray<btSolverBody>& bodies, btScalar impulse) {
     btSolverConstraint& row = rows[rowPlace_[j.firstRow + r]];
     // The bodies have felt j.impulse[r]; make it the given impulse.
-    btScalar change = impulse - j.impulse[r];
-    btSolverBody& a = bodies[row.m_solverBodyIdA];
-    btSolverBody& b = bodies[row.m_solverBodyIdB];
-    a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA,
-                           change);
-    b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB,
-                           change);
+    applyRowImpulse(row, bodies, impulse - j.impulse[r]);
     row.m_appliedImpulse = impulse;
     row.m_overrideNumSolverIterations = j.sweeps[r];
     j.impulse[r] = impulse;
@@ -353,13 +345,8 @@ void JointTree::solve(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
             t.dirty = false;
             t.ok = factor(t, bodies);
             if (!t.ok) {
-                for (int q = t.first; q < t.end; ++q) {
-                    const Node& nd = nodes_[order_[q]];
-                    if (nd.joint < 0) continue;
-                    Joint& j = joints_[nd.joint];
-                    for (int r = 0; r < j.rowCount; ++r)
-                        if (j.active[r]) release(j, r, rows, bodies, j.impulse[r]);
-                }
+                forEachTakenRow(
+                    *this, t, [&](Joint& j, int r) { release(j, r, rows, bodies, j.impulse[r]); });
                 continue;
             }
         }
@@ -428,13 +415,9 @@ void JointTree::solve(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
 void JointTree::writeBack(btConstraintArray& rows) const {
     for (const Tree& t : trees_) {
         if (!t.ok) continue;
-        for (int q = t.first; q < t.end; ++q) {
-            const Node& nd = nodes_[order_[q]];
-            if (nd.joint < 0) continue;
-            const Joint& j = joints_[nd.joint];
-            for (int r = 0; r < j.rowCount; ++r)
-                if (j.active[r]) rows[rowPlace_[j.firstRow + r]].m_appliedImpulse = j.impulse[r];
-        }
+        forEachTakenRow(*this, t, [&](const Joint& j, int r) {
+            rows[rowPlace_[j.firstRow + r]].m_appliedImpulse = j.impulse[r];
+        });
     }
 }
 

@@ -77,6 +77,9 @@ private:
         bool dirty; // a row has left since it was factored
     };
 
+    // Calls f(joint, row) for each row of t's joints still taken (self is
+    // this tree, const or not).
+    template <class Self, class F> static void forEachTakenRow(Self& self, const Tree& t, F&& f);
     int find(int body);
     bool factor(const Tree& t, const btAlignedObjectArray<btSolverBody>& bodies);
     // Hands row r of j back to the sweeps, at the given impulse.

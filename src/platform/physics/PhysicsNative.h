@@ -58,7 +58,6 @@ struct BodyNative {
     // The object pose the world last wrote or read, to spot teleports.
     Vec3 lastPosition{0};
     Quat lastRotation{1, 0, 0, 0};
-    bool hasLast = false;
     int depth = 0;
 
     bool movePending = false;
@@ -68,7 +67,11 @@ struct BodyNative {
     btVector3 preStepVelocity{0, 0, 0};
 
     btTransform objectPose() const { return body->getCenterOfMassTransform() * principalInv; }
+    // Also sets the body's gravity again while it is simulated (Bullet's
+    // setMassProps rewrites it).
     void applyMass();
+    // Puts the object at p, q (keeping its velocities) and remembers the pose.
+    void placeObject(const Vec3& p, const Quat& q);
 };
 
 // A collider's standalone Bullet object (static colliders and triggers), and
@@ -84,8 +87,8 @@ struct ColliderNative {
     PhysicsWorld* world = nullptr; // set while registered
     std::uint32_t id = 0;
     RigidBody* body = nullptr; // the body it moves with, or null
+    // Standalone: its object is in the Bullet world.
     Placement placement = Placement::None;
-    bool inWorld = false;
 
     // What the built shape was made from, to spot edits.
     Collider::Geometry builtGeometry;
@@ -94,12 +97,14 @@ struct ColliderNative {
     bool builtTrigger = false;
     Vec3 builtLocalPosition{0}; // pose in the body object's frame (InBody on a child)
     Quat builtLocalRotation{1, 0, 0, 0};
-    int builtLayer = -1;
     // Parent chain last seen, to notice re-parenting cheaply.
     std::vector<const Transform*> chain;
-    bool hasLastPose = false;
+    // The object pose last written to the standalone object.
     Vec3 lastPosition{0};
     Quat lastRotation{1, 0, 0, 0};
+
+    // Puts the standalone object at p, q and remembers the pose.
+    void placeObject(const Vec3& p, const Quat& q);
 };
 
 struct JointNative {
@@ -109,8 +114,7 @@ struct JointNative {
     RigidBody* a = nullptr;
     RigidBody* b = nullptr; // null: the world
     bool broken = false;
-    bool hasFrames = false;
-    // The bodies the frames were made for.
+    // The bodies the frames were made for (none before the first).
     Handle<RigidBody> frameBodyA, frameBodyB;
     bool frameToWorld = false;
     // Joint frames in each object's frame (b's in world space for a world joint).

@@ -94,11 +94,6 @@ BuiltShape makeShape(const Collider::Geometry& g, const Vec3& scaleIn) {
     return out;
 }
 
-bool sameGeometry(const Collider::Geometry& a, const Collider::Geometry& b) {
-    return a.kind == b.kind && a.size == b.size && a.radius == b.radius && a.height == b.height &&
-           a.direction == b.direction;
-}
-
 int depthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -223,6 +218,23 @@ void BodyNative::applyMass() {
     // setMassProps marks a zero mass as static; ours are kinematic or dynamic.
     body->setCollisionFlags(flags);
     body->updateInertiaTensor();
+    if (world) PhysicsAccess::of(*world).applyGravity(*this);
+}
+
+void BodyNative::placeObject(const Vec3& p, const Quat& q) {
+    btTransform com = toBt(p, q) * principal;
+    body->setCenterOfMassTransform(com);
+    body->setInterpolationWorldTransform(com);
+    lastPosition = p;
+    lastRotation = q;
+}
+
+void ColliderNative::placeObject(const Vec3& p, const Quat& q) {
+    btTransform pose = toBt(p, q) * offset;
+    object.setWorldTransform(pose);
+    object.setInterpolationWorldTransform(pose);
+    lastPosition = p;
+    lastRotation = q;
 }
 
 // ---------------------------------------------------------------- world
@@ -272,16 +284,10 @@ void PhysicsWorld::Impl::addBody(RigidBody& b) {
     if (n.world == &self) return;
     n.world = &self;
     Transform& t = b.transform();
-    n.lastPosition = t.position();
-    n.lastRotation = t.rotation();
-    n.hasLast = true;
-    btTransform com = toBt(n.lastPosition, n.lastRotation) * n.principal;
-    n.body->setCenterOfMassTransform(com);
-    n.body->setInterpolationWorldTransform(com);
+    n.placeObject(t.position(), t.rotation());
     n.owner.layer = clampLayer(b.object().layer);
     n.shapeDirty = true;
     n.applyMass();
-    applyGravity(n);
     world.addRigidBody(n.body.get(), -1, -1);
     bodies.push_back(&b);
     ownersDirty = structureDirty = true;
@@ -350,7 +356,6 @@ void PhysicsWorld::Impl::setKinematic(RigidBody& b, bool on) {
     if (n.kinematic == on) return;
     n.kinematic = on;
     n.applyMass();
-    applyGravity(n);
     n.body->setLinearVelocity(btVector3(0, 0, 0));
     n.body->setAngularVelocity(btVector3(0, 0, 0));
     n.body->setInterpolationWorldTransform(n.body->getCenterOfMassTransform());
@@ -363,12 +368,7 @@ void PhysicsWorld::Impl::teleport(RigidBody& b, const Vec3& p, const Quat& q) {
     BodyNative& n = PhysicsAccess::of(b);
     Transform& t = b.transform();
     t.setPositionAndRotation(p, q);
-    btTransform com = toBt(t.position(), t.rotation()) * n.principal;
-    n.body->setCenterOfMassTransform(com);
-    n.body->setInterpolationWorldTransform(com);
-    n.lastPosition = t.position();
-    n.lastRotation = t.rotation();
-    n.hasLast = n.world == &self;
+    n.placeObject(t.position(), t.rotation());
 }
 
 // ---------------------------------------------------------------- structure
@@ -382,10 +382,7 @@ RigidBody* PhysicsWorld::Impl::findOwner(const Collider& c) const {
 
 void PhysicsWorld::Impl::detach(Collider& c) {
     ColliderNative& n = PhysicsAccess::of(c);
-    if (n.placement == Placement::Standalone && n.inWorld) {
-        world.removeCollisionObject(&n.object);
-        n.inWorld = false;
-    }
+    if (n.placement == Placement::Standalone) world.removeCollisionObject(&n.object);
     if (n.placement == Placement::InBody && n.body) {
         BodyNative& bn = PhysicsAccess::of(*n.body);
         bn.shapeDirty = true;
@@ -418,7 +415,7 @@ void PhysicsWorld::Impl::resolveCollider(Collider& c) {
     Collider::Geometry g = c.geometry();
     Vec3 scale = c.transform().lossyScale();
     Placement want = owner && !c.isTrigger ? Placement::InBody : Placement::Standalone;
-    bool changed = n.placement != want || owner != n.body || !sameGeometry(g, n.builtGeometry) ||
+    bool changed = n.placement != want || owner != n.body || g != n.builtGeometry ||
                    c.center != n.builtCenter || scale != n.builtScale ||
                    c.isTrigger != n.builtTrigger;
     Vec3 localPosition{0};
@@ -439,10 +436,10 @@ void PhysicsWorld::Impl::resolveCollider(Collider& c) {
         changed = changed || localPosition != n.builtLocalPosition ||
                   localRotation != n.builtLocalRotation;
     }
-    if (!changed && want == Placement::Standalone && n.inWorld) {
+    if (!changed && want == Placement::Standalone) {
         int layer = clampLayer(c.object().layer);
-        if (layer != n.builtLayer) {
-            n.owner.layer = n.builtLayer = layer;
+        if (layer != n.owner.layer) {
+            n.owner.layer = layer;
             world.refreshBroadphaseProxy(&n.object);
         }
     }
@@ -478,17 +475,11 @@ void PhysicsWorld::Impl::buildStandalone(Collider& c) {
     n.owner.kind = c.isTrigger ? PhysicsOwner::Kind::Trigger : PhysicsOwner::Kind::Static;
     n.owner.collider = &c;
     n.owner.body = n.body;
-    n.owner.layer = n.builtLayer = clampLayer(c.object().layer);
+    n.owner.layer = clampLayer(c.object().layer);
     n.object.setUserPointer(&n.owner);
     Transform& t = c.transform();
-    n.lastPosition = t.position();
-    n.lastRotation = t.rotation();
-    n.hasLastPose = true;
-    btTransform pose = toBt(n.lastPosition, n.lastRotation) * n.offset;
-    n.object.setWorldTransform(pose);
-    n.object.setInterpolationWorldTransform(pose);
+    n.placeObject(t.position(), t.rotation());
     world.addCollisionObject(&n.object, -1, -1);
-    n.inWorld = true;
     n.placement = Placement::Standalone;
 }
 
@@ -557,7 +548,6 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
     btTransform com = objectPose * principal;
     n.body->setCollisionShape(shape);
     n.applyMass();
-    applyGravity(n);
     n.body->setCenterOfMassTransform(com);
     n.body->setInterpolationWorldTransform(com);
     if (!n.kinematic) n.body->setLinearVelocity(v + w.cross(com.getOrigin() - oldCom));
@@ -621,14 +611,7 @@ void PhysicsWorld::Impl::syncPoses(float dt) {
         Transform& t = b->transform();
         Vec3 p = t.position();
         Quat q = t.rotation();
-        if (!n.hasLast || p != n.lastPosition || q != n.lastRotation) {
-            btTransform com = toBt(p, q) * n.principal;
-            n.body->setCenterOfMassTransform(com);
-            n.body->setInterpolationWorldTransform(com);
-            n.lastPosition = p;
-            n.lastRotation = q;
-            n.hasLast = true;
-        }
+        if (p != n.lastPosition || q != n.lastRotation) n.placeObject(p, q);
         if (n.kinematic && n.movePending) {
             // Bullet derives a kinematic body's velocity from where it was to
             // where it is, so it pushes what lies in its way.
@@ -656,28 +639,14 @@ void PhysicsWorld::Impl::syncPoses(float dt) {
         Transform& t = c->transform();
         Vec3 p = t.position();
         Quat q = t.rotation();
-        if (n.hasLastPose && p == n.lastPosition && q == n.lastRotation) continue;
-        btTransform pose = toBt(p, q) * n.offset;
-        n.object.setWorldTransform(pose);
-        n.object.setInterpolationWorldTransform(pose);
-        n.lastPosition = p;
-        n.lastRotation = q;
-        n.hasLastPose = true;
+        if (p != n.lastPosition || q != n.lastRotation) n.placeObject(p, q);
     }
 }
 
 void PhysicsWorld::Impl::makeFrames(Joint& j, RigidBody& a, RigidBody* b) {
     JointNative& jn = PhysicsAccess::of(j);
-    Vec3 x = normalizedOrZero(j.axis);
-    if (isZero(x)) x = kRight;
     Vec3 secondary = j.frameSecondaryAxis();
-    Vec3 y = normalizedOrZero(secondary - glm::dot(secondary, x) * x);
-    if (isZero(y)) {
-        Vec3 helper = std::abs(x.y) < 0.9f ? kUp : kRight;
-        y = glm::normalize(helper - glm::dot(helper, x) * x);
-    }
-    Vec3 z = glm::cross(x, y);
-    Quat axes = glm::quat_cast(glm::mat3(x, y, z));
+    Quat axes = j.frameRotation();
 
     Transform& ta = a.transform();
     jn.frameA = toBt(ta.lossyScale() * j.anchor, axes);
@@ -706,7 +675,6 @@ void PhysicsWorld::Impl::makeFrames(Joint& j, RigidBody& a, RigidBody* b) {
     jn.builtConnectedAnchor = j.connectedAnchor;
     jn.builtAuto = j.autoConfigureConnectedAnchor;
     jn.builtCollision = j.enableCollision;
-    jn.hasFrames = true;
     jn.frameBodyA = Handle<RigidBody>(&a);
     jn.frameBodyB = Handle<RigidBody>(b);
     jn.frameToWorld = b == nullptr;
@@ -726,7 +694,7 @@ void PhysicsWorld::Impl::syncJoints(float dt) {
     for (Joint* j : joints) {
         JointNative& jn = PhysicsAccess::of(*j);
         if (jn.broken) continue;
-        RigidBody* a = jn.constraint ? jn.a : j->object().getComponent<RigidBody>();
+        RigidBody* a = jn.constraint ? jn.a : j->body();
         RigidBody* b = j->connectedBody.get();
         if (b == a) b = nullptr;
         if (!a || !simulates(*a) || (b && !simulates(*b))) {
@@ -742,7 +710,7 @@ void PhysicsWorld::Impl::syncJoints(float dt) {
             j->autoConfigureConnectedAnchor != jn.builtAuto ||
             (!j->autoConfigureConnectedAnchor && j->connectedAnchor != jn.builtConnectedAnchor) ||
             j->enableCollision != jn.builtCollision;
-        if (!jn.hasFrames || !sameBodies || reconfigured) {
+        if (!sameBodies || reconfigured) {
             dropConstraint(*j);
             makeFrames(*j, *a, b);
         }
@@ -892,10 +860,9 @@ void PhysicsWorld::Impl::visitManifold(const btPersistentManifold& m) {
         // Overlapping: halfway between the surfaces; closing (speculative):
         // where it is about to land.
         Vec3 point =
-            pt.getDistance() <= 0
-                ? 0.5f * (toVec(pt.getPositionWorldOnA()) + toVec(pt.getPositionWorldOnB()))
-                : toVec(pt.getPositionWorldOnB());
-        p.points.push_back({point, n, pt.getDistance()});
+            d <= 0 ? 0.5f * (toVec(pt.getPositionWorldOnA()) + toVec(pt.getPositionWorldOnB()))
+                   : toVec(pt.getPositionWorldOnB());
+        p.points.push_back({point, n, d});
         p.impulse += n * pt.getAppliedImpulse();
     }
 }
@@ -908,15 +875,12 @@ void PhysicsWorld::Impl::collectContacts() {
     }
     // Predictive manifolds also sit in the dispatcher's list during the step;
     // visit each once.
-    predictive_.clear();
-    const auto& pm = world.predictiveManifolds();
-    for (int i = 0; i < pm.size(); ++i) predictive_.push_back(pm[i]);
+    const auto& predictive = world.predictiveManifolds();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (std::find(predictive_.begin(), predictive_.end(), m) == predictive_.end())
-            visitManifold(*m);
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (predictive.findLinearSearch(m) == predictive.size()) visitManifold(*m);
     }
-    for (const btPersistentManifold* m : predictive_) visitManifold(*m);
+    for (int i = 0; i < predictive.size(); ++i) visitManifold(*predictive[i]);
 }
 
 Collision PhysicsWorld::Impl::view(const Pair& p, bool fromA) const {
@@ -935,11 +899,12 @@ Collision PhysicsWorld::Impl::view(const Pair& p, bool fromA) const {
 
 void PhysicsWorld::Impl::deliverContacts() {
     events_.clear();
+    ended_.clear();
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         Pair& p = it->second;
         if (p.seen) {
             p.missed = 0;
-            events_.push_back({p.touching ? EventType::Stay : EventType::Begin, p});
+            events_.push_back({p.touching ? EventType::Stay : EventType::Begin, &p});
             p.touching = true;
             ++it;
         } else if (p.touching && ++p.missed < kMissedStepsToEnd) {
@@ -947,16 +912,21 @@ void PhysicsWorld::Impl::deliverContacts() {
             // it rests exactly on a surface; one step apart is not an end.
             ++it;
         } else {
-            if (p.touching) events_.push_back({EventType::End, std::move(p)});
+            if (p.touching) {
+                ended_.push_back(std::move(p));
+                events_.push_back({EventType::End, &ended_.back()});
+            }
             it = pairs_.erase(it);
         }
     }
-    // Hooks may change anything, so they run only once the pairs are settled.
-    for (Event& e : events_) {
-        Collider* a = e.pair.a.get();
-        Collider* b = e.pair.b.get();
+    // Hooks may change anything but the pairs, so they run only once the
+    // pairs are settled.
+    for (const Event& e : events_) {
+        const Pair& pair = *e.pair;
+        Collider* a = pair.a.get();
+        Collider* b = pair.b.get();
         if (!a || !b) continue;
-        if (e.pair.trigger) {
+        if (pair.trigger) {
             if (e.type == EventType::End) continue;
             bool enter = e.type == EventType::Begin;
             auto tell = [enter](Collider& self, Collider& other, RigidBody* body) {
@@ -969,9 +939,8 @@ void PhysicsWorld::Impl::deliverContacts() {
                         comp.onTriggerStay(*h);
                 });
             };
-            tell(*a, *b, e.pair.bodyA.get());
-            if (Collider* b2 = e.pair.b.get(); b2 && e.pair.a)
-                tell(*b2, *e.pair.a, e.pair.bodyB.get());
+            tell(*a, *b, pair.bodyA.get());
+            if (Collider* b2 = pair.b.get(); b2 && pair.a) tell(*b2, *pair.a, pair.bodyB.get());
             continue;
         }
         EventType type = e.type;
@@ -990,14 +959,15 @@ void PhysicsWorld::Impl::deliverContacts() {
                 }
             });
         };
-        Collision fromA = view(e.pair, true);
-        tell(*a, fromA, e.pair.bodyA.get());
-        if (Collider* b2 = e.pair.b.get()) {
-            Collision fromB = view(e.pair, false);
-            tell(*b2, fromB, e.pair.bodyB.get());
+        Collision fromA = view(pair, true);
+        tell(*a, fromA, pair.bodyA.get());
+        if (Collider* b2 = pair.b.get()) {
+            Collision fromB = view(pair, false);
+            tell(*b2, fromB, pair.bodyB.get());
         }
     }
     events_.clear();
+    ended_.clear();
 }
 
 void PhysicsWorld::Impl::step(float dt) {
@@ -1120,7 +1090,7 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
     }
     for (Collider* c : impl_->colliders) {
         ColliderNative& n = PhysicsAccess::of(*c);
-        if (n.inWorld && (n.owner.layer == a || n.owner.layer == b))
+        if (n.placement == Placement::Standalone && (n.owner.layer == a || n.owner.layer == b))
             impl_->world.refreshBroadphaseProxy(&n.object);
     }
 }

@@ -2,6 +2,7 @@
 // The Bullet world behind PhysicsWorld and its bookkeeping. Platform sources only.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -87,7 +88,9 @@ private:
     enum class EventType { Begin, Stay, End };
     struct Event {
         EventType type;
-        Pair pair;
+        // In pairs_ for Begin and Stay (nothing touches pairs_ while the
+        // events are delivered), in ended_ for End.
+        const Pair* pair;
     };
 
     void resolveCollider(Collider& c);
@@ -110,7 +113,7 @@ private:
 
     std::map<std::uint64_t, Pair> pairs_;
     std::vector<Event> events_;
-    std::vector<const btPersistentManifold*> predictive_;
+    std::deque<Pair> ended_; // a deque keeps the events' pointers valid
 };
 
 } // namespace bk

@@ -46,7 +46,6 @@ float RigidBody::mass() const {
 void RigidBody::setMass(float kg) {
     native_->mass = std::max(kg, kMinMass);
     native_->applyMass();
-    if (native_->world) PhysicsAccess::of(*native_->world).applyGravity(*native_);
 }
 
 Vec3 RigidBody::velocity() const {

@@ -58,12 +58,8 @@ void drawJoints(const Engine& engine, DebugDraw& lines, int& count) {
         ++count;
         const Transform& t = j->transform();
         Vec3 origin = t.transformPoint(j->anchor);
-        Vec3 x = normalizedOrZero(j->axis);
-        Vec3 y = normalizedOrZero(projectOnPlane(j->frameSecondaryAxis(), x));
-        if (isZero(x) || isZero(y)) continue;
-        // The joint's own frame: x along its axis, y along its secondary axis.
-        glm::mat3 basis(x, y, glm::cross(x, y));
-        lines.axes(origin, t.rotation() * glm::quat_cast(basis), 0.15f);
+        // The joint's own frame, as the physics makes it.
+        lines.axes(origin, t.rotation() * j->frameRotation(), 0.15f);
         if (RigidBody* other = j->connectedBody.get())
             lines.line(origin, other->transform().position(), {0.9f, 0.5f, 1.0f, 0.8f});
     }
