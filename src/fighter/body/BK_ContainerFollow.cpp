@@ -1,6 +1,5 @@
 #include "fighter/body/BK_ContainerFollow.h"
 
-#include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
 namespace bk {
@@ -10,10 +9,6 @@ void BK_ContainerFollow::onStart() {
 }
 
 void BK_ContainerFollow::onFixedStep() {
-    // The container only ever moves by hand; a body left free would drag the parts.
-    if (RigidBody* own = object().getComponent<RigidBody>(); own && !own->isKinematic())
-        own->setKinematic(true);
-
     Transform& t = transform();
     Quat q = t.rotation();
     Vec3 from = t.position();

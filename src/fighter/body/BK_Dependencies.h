@@ -33,4 +33,7 @@ public:
     Handle<BK_Sound> sound;
 };
 
+// Two fighters face off: each one's head tracking gets the other's head part.
+void trackEachOther(BK_Dependencies& a, BK_Dependencies& b);
+
 } // namespace bk

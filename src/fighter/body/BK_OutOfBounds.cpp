@@ -31,9 +31,12 @@ void BK_OutOfBounds::onFixedStep() {
         SceneObject& container = p.playerContainer->object();
         std::vector<RigidBody*> bodies;
         container.getComponentsInChildren(bodies);
+        // Only the bodies frozen here are let go: the container's own body
+        // (and any other already kinematic) stays as it was.
         playerPhysics.clear();
         for (RigidBody* b : bodies) {
             storedVelocity = b->velocity();
+            if (b->isKinematic()) continue;
             b->setKinematic(true);
             playerPhysics.emplace_back(b);
         }

@@ -43,6 +43,7 @@ public:
 private:
     bool checkedTrigger = false;
     bool resetCompleted = false;
+    // The bodies the reset froze, to be let go.
     std::vector<Handle<RigidBody>> playerPhysics;
     Vec3 storedVelocity{0};
     Vec3 storedCameraOffset{0};

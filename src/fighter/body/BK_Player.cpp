@@ -16,6 +16,32 @@ JointDrive record(float spring, float damper) {
 
 } // namespace
 
+const std::array<BK_Player::JointRecord, BK_Player::kPartCount> BK_Player::kJointRecords = {{
+    {&BK_Player::rootJoint, &BK_Player::rootJointDrive},
+    {&BK_Player::bodyLowerJoint, &BK_Player::bodyLowerJointDrive},
+    {&BK_Player::bodyUpperJoint, &BK_Player::bodyUpperJointDrive},
+    {&BK_Player::headJoint, &BK_Player::headJointDrive},
+    {&BK_Player::armLeftJoint, &BK_Player::armLeftJointDrive},
+    {&BK_Player::armRightJoint, &BK_Player::armRightJointDrive},
+    {&BK_Player::handLeftJoint, &BK_Player::handLeftJointDrive},
+    {&BK_Player::handRightJoint, &BK_Player::handRightJointDrive},
+    {&BK_Player::legLeftJoint, &BK_Player::legLeftJointDrive},
+    {&BK_Player::legRightJoint, &BK_Player::legRightJointDrive},
+    {&BK_Player::footLeftJoint, &BK_Player::footLeftJointDrive},
+    {&BK_Player::footRightJoint, &BK_Player::footRightJointDrive},
+}};
+
+void BK_Player::giveJointsTheirRecords(std::span<const JointRecord> joints) {
+    for (const JointRecord& j : joints) (this->*j.joint)->slerpDrive = this->*j.record;
+}
+
+std::array<RigidBody*, BK_Player::kPartCount> BK_Player::partBodies() const {
+    return {rootPhysics.get(),     bodyLowerPhysics.get(), bodyUpperPhysics.get(),
+            headPhysics.get(),     armLeftPhysics.get(),   armRightPhysics.get(),
+            handLeftPhysics.get(), handRightPhysics.get(), legLeftPhysics.get(),
+            legRightPhysics.get(), footLeftPhysics.get(),  footRightPhysics.get()};
+}
+
 void BK_Player::onCreate() {
     noJointDrive = record(noSpring, noDamper);
     rootJointDrive = record(rootSpring, rootDamper);
@@ -36,31 +62,9 @@ void BK_Player::onCreate() {
     grabJointDrive = record(grabSpring, grabDamper);
     ragdollJointDrive = record(ragdollSpring, ragdollDamper);
 
-    rootJoint->slerpDrive = rootJointDrive;
-    bodyLowerJoint->slerpDrive = bodyLowerJointDrive;
-    bodyUpperJoint->slerpDrive = bodyUpperJointDrive;
-    headJoint->slerpDrive = headJointDrive;
-    armLeftJoint->slerpDrive = armLeftJointDrive;
-    armRightJoint->slerpDrive = armRightJointDrive;
-    handLeftJoint->slerpDrive = handLeftJointDrive;
-    handRightJoint->slerpDrive = handRightJointDrive;
-    legLeftJoint->slerpDrive = legLeftJointDrive;
-    legRightJoint->slerpDrive = legRightJointDrive;
-    footLeftJoint->slerpDrive = footLeftJointDrive;
-    footRightJoint->slerpDrive = footRightJointDrive;
+    giveJointsTheirRecords();
 
-    jointContainer.push_back(rootJoint);
-    jointContainer.push_back(bodyLowerJoint);
-    jointContainer.push_back(bodyUpperJoint);
-    jointContainer.push_back(headJoint);
-    jointContainer.push_back(armLeftJoint);
-    jointContainer.push_back(armRightJoint);
-    jointContainer.push_back(handLeftJoint);
-    jointContainer.push_back(handRightJoint);
-    jointContainer.push_back(legLeftJoint);
-    jointContainer.push_back(legRightJoint);
-    jointContainer.push_back(footLeftJoint);
-    jointContainer.push_back(footRightJoint);
+    for (const JointRecord& j : kJointRecords) jointContainer.push_back(this->*j.joint);
 
     playerJoints = std::vector<Handle<ConfigurableJoint>>(jointContainer.size());
     for (std::size_t i = 0; i < jointContainer.size(); ++i) playerJoints[i] = jointContainer[i];

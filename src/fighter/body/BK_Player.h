@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <span>
 #include <vector>
 
 #include "platform/physics/ConfigurableJoint.h"
@@ -113,6 +115,19 @@ public:
 
     // The twelve part joints in registry order; the first is the root's.
     std::vector<Handle<ConfigurableJoint>> playerJoints;
+
+    // A part joint and the drive record that is its own.
+    struct JointRecord {
+        Handle<ConfigurableJoint> BK_Player::*joint;
+        JointDrive BK_Player::*record;
+    };
+    // Every part joint with its record, in registry order.
+    static const std::array<JointRecord, kPartCount> kJointRecords;
+
+    // Gives each joint listed its own drive record (by default every part joint).
+    void giveJointsTheirRecords(std::span<const JointRecord> joints = kJointRecords);
+    // The twelve part bodies in registry order, the root first.
+    std::array<RigidBody*, kPartCount> partBodies() const;
 
     void onCreate() override;
 

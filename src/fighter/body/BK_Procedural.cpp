@@ -1,7 +1,6 @@
 #include "fighter/body/BK_Procedural.h"
 
-#include <limits>
-
+#include "fighter/FighterMotion.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_State.h"
@@ -14,25 +13,14 @@ namespace bk {
 
 namespace {
 
-// The rest target scaled to unit length; identity when it has no length at all.
-Quat unitOrIdentity(const Quat& q) {
-    float len = std::sqrt(glm::dot(q, q));
-    if (len < std::numeric_limits<float>::min()) return kIdentity;
-    return q / len;
-}
-
 bool attached(const Handle<ConfigurableJoint>& joint) {
     return joint->connectedBody.get() != nullptr;
-}
-
-bool isZero2(const Vec2& v) {
-    return glm::dot(v, v) < 1e-10f;
 }
 
 } // namespace
 
 void BK_Procedural::ease(ConfigurableJoint& joint, const Quat& q, float rate) const {
-    joint.targetRotation = slerp(joint.targetRotation, q, engine().time.fixedDeltaTime * rate);
+    easeJoint(joint, q, engine().time.fixedDeltaTime, rate);
 }
 
 void BK_Procedural::ease(ConfigurableJoint& joint, float x, float y, float z, float rate) const {
@@ -129,7 +117,7 @@ void BK_Procedural::StepPrediction() {
         stepRightTimer = 0;
     }
 
-    if (!isZero2(deps.inputs->key_Inputs)) {
+    if (!isZero(deps.inputs->key_Inputs)) {
         walk = true;
     } else {
         walk = enableStepPrediction && offBalance &&
@@ -276,8 +264,8 @@ void BK_Procedural::standingLeg(bool right) {
     } else {
         const Quat& legRest = right ? legRightTarget : legLeftTarget;
         const Quat& footRest = right ? footRightTarget : footLeftTarget;
-        ease(leg, unitOrIdentity(legRest) * euler(-20, 0, side), 8);
-        ease(foot, unitOrIdentity(footRest) * euler(0, 0, side), 18);
+        ease(leg, normalized(legRest) * euler(-20, 0, side), 8);
+        ease(foot, normalized(footRest) * euler(0, 0, side), 18);
     }
 }
 
@@ -311,10 +299,13 @@ void BK_Procedural::Run() {
         }
     } else if (!stoppedRunning) {
         stoppedRunning = true;
-        p.armLeftJoint->slerpDrive = p.armLeftJointDrive;
-        p.handLeftJoint->slerpDrive = p.handLeftJointDrive;
-        p.armRightJoint->slerpDrive = p.armRightJointDrive;
-        p.handRightJoint->slerpDrive = p.handRightJointDrive;
+        static constexpr BK_Player::JointRecord arms[] = {
+            {&BK_Player::armLeftJoint, &BK_Player::armLeftJointDrive},
+            {&BK_Player::handLeftJoint, &BK_Player::handLeftJointDrive},
+            {&BK_Player::armRightJoint, &BK_Player::armRightJointDrive},
+            {&BK_Player::handRightJoint, &BK_Player::handRightJointDrive},
+        };
+        p.giveJointsTheirRecords(arms);
     }
 }
 
@@ -379,10 +370,10 @@ void BK_Procedural::InAir() {
         ease(*p.bodyLowerJoint, -30, 0, 0, 8);
         ease(*p.bodyUpperJoint, -30, 0, 0, 8);
         if (!c.kicking) {
-            ease(*p.legLeftJoint, unitOrIdentity(legLeftTarget) * euler(90, 5, 0), 15);
-            ease(*p.footLeftJoint, unitOrIdentity(footLeftTarget) * euler(-90, 0, 0), 8);
-            ease(*p.legRightJoint, unitOrIdentity(legRightTarget) * euler(90, -5, 0), 15);
-            ease(*p.footRightJoint, unitOrIdentity(footRightTarget) * euler(-90, 0, 0), 8);
+            ease(*p.legLeftJoint, normalized(legLeftTarget) * euler(90, 5, 0), 15);
+            ease(*p.footLeftJoint, normalized(footLeftTarget) * euler(-90, 0, 0), 8);
+            ease(*p.legRightJoint, normalized(legRightTarget) * euler(90, -5, 0), 15);
+            ease(*p.footRightJoint, normalized(footRightTarget) * euler(-90, 0, 0), 8);
         }
     }
 }
@@ -398,9 +389,8 @@ void BK_Procedural::RestorePlayerPose() {
     BK_Player& p = *deps.player;
     const BK_Controller& c = *deps.controller;
     const BK_Weapons& w = *deps.weapons;
-    float t = restorePoseSpeed * engine().time.fixedDeltaTime;
-    auto restore = [t](ConfigurableJoint& joint, const Quat& rest) {
-        joint.targetRotation = slerp(joint.targetRotation, rest, t);
+    auto restore = [this](ConfigurableJoint& joint, const Quat& rest) {
+        ease(joint, rest, restorePoseSpeed);
     };
 
     if (!c.running && !c.jumping && !offBalance && !c.reaching && !c.punching) {

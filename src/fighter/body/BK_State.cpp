@@ -1,7 +1,6 @@
 #include "fighter/body/BK_State.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "fighter/FighterLinks.h"
 #include "fighter/body/BK_Dependencies.h"
@@ -16,13 +15,6 @@
 namespace bk {
 
 namespace {
-
-// A rest target scaled to unit length; identity when it has no length at all.
-Quat unitOrIdentity(const Quat& q) {
-    float len = std::sqrt(glm::dot(q, q));
-    if (len < std::numeric_limits<float>::min()) return kIdentity;
-    return q / len;
-}
 
 // A severed part's joint hangs under the dismemberment container.
 bool severed(const BK_Dependencies& deps, const ConfigurableJoint& joint) {
@@ -56,9 +48,20 @@ void BK_State::onAfterFrame() {
 
 bool BK_State::Grounded() {
     BK_Player& p = *dependencies->player;
-    return PhysicsWorld::of(engine()).sphereCast(p.rootPhysics->position(), groundCheckRadius, -kUp,
-                                                 hitGround, groundCheckHeight, groundLayer,
-                                                 QueryTriggers::UseGlobal);
+    const Vec3 from = p.rootPhysics->position();
+    const Time& time = engine().time;
+    const bool inStep = time.inFixedStep();
+    if (inStep && time.fixedTime() == groundCheckTime && from == groundCheckFrom)
+        return groundCheckResult;
+    bool g = PhysicsWorld::of(engine()).sphereCast(from, groundCheckRadius, -kUp, hitGround,
+                                                   groundCheckHeight, groundLayer,
+                                                   QueryTriggers::UseGlobal);
+    if (inStep) {
+        groundCheckTime = time.fixedTime();
+        groundCheckFrom = from;
+        groundCheckResult = g;
+    }
+    return g;
 }
 
 void BK_State::Balance() {
@@ -104,8 +107,7 @@ void BK_State::ActiveMode() {
     BK_Player& p = *deps.player;
 
     if (springRamp < rootSpringRecord) {
-        const Vec2& move = deps.inputs->key_Inputs;
-        bool moveInput = glm::dot(move, move) >= 1e-10f;
+        bool moveInput = !isZero(deps.inputs->key_Inputs);
         float k;
         if (isKnockedOut)
             k = moveInput ? balanceRecoverySpeed : recoverySpeed;
@@ -135,7 +137,7 @@ void BK_State::ActiveMode() {
             for (const LegPose& leg : legs) {
                 if (severed(deps, *leg.joint)) continue;
                 leg.joint->slerpDrive = p.rootJointDrive;
-                leg.joint->targetRotation = unitOrIdentity(leg.rest) * euler(leg.euler);
+                leg.joint->targetRotation = normalized(leg.rest) * euler(leg.euler);
             }
         }
     }
@@ -145,23 +147,11 @@ void BK_State::ActiveMode() {
     if (springRamp >= rootSpringRecord && !balanced) {
         p.rootJointDrive.spring = rootSpringRecord;
         p.rootJointDrive.damper = p.rootDamper;
-        p.rootJoint->slerpDrive = p.rootJointDrive;
-
-        p.bodyLowerJoint->slerpDrive = p.bodyLowerJointDrive;
-        p.bodyUpperJoint->slerpDrive = p.bodyUpperJointDrive;
-        p.headJoint->slerpDrive = p.headJointDrive;
-        p.armLeftJoint->slerpDrive = p.armLeftJointDrive;
-        p.armRightJoint->slerpDrive = p.armRightJointDrive;
-        p.handLeftJoint->slerpDrive = p.handLeftJointDrive;
-        p.handRightJoint->slerpDrive = p.handRightJointDrive;
-        p.legLeftJoint->slerpDrive = p.legLeftJointDrive;
-        p.legRightJoint->slerpDrive = p.legRightJointDrive;
-        p.footLeftJoint->slerpDrive = p.footLeftJointDrive;
-        p.footRightJoint->slerpDrive = p.footRightJointDrive;
+        p.giveJointsTheirRecords();
 
         isKnockedOut = false;
         balanced = true;
-        if (SceneObject* stars = knockedOutStars.get()) engine().destroy(*stars);
+        DeathToStars();
     }
 }
 
@@ -191,7 +181,7 @@ void BK_State::KnockedOut() {
     spawnEffect(knockedOutParticle, head);
 
     if (!isKnockedOut) {
-        if (SceneObject* stars = knockedOutStars.get()) engine().destroy(*stars);
+        DeathToStars();
         knockedOutStars.reset();
         if (isAlive && koStarsParticle) {
             SceneObject& stars =

@@ -24,6 +24,10 @@ public:
 
 private:
     RaycastHit hitGround;
+    // The last cast made in a physics step: when, from where, and its answer.
+    double groundCheckTime = -1;
+    Vec3 groundCheckFrom{0};
+    bool groundCheckResult = false;
 
 public:
     float balanceRecoverySpeed = 100;
@@ -56,7 +60,9 @@ public:
     Template koStarsParticle;
     Handle<SceneObject> deathScreen;
 
-    // Sphere cast straight down from the root part; the hit is kept.
+    // Sphere cast straight down from the root part; the hit is kept. Within a
+    // physics step the fighter asks this many times while nothing moves, so
+    // one cast answers the step for as long as the root part stays where it was.
     bool Grounded();
     void RagdollMode();
     void KnockedOut();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fighter/FighterMotion.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
@@ -22,10 +23,6 @@
 namespace bk {
 
 namespace {
-Vec3 flatten(Vec3 v) {
-    v.y = 0;
-    return v;
-}
 // The rotation whose forward axis points along d, up as near world up.
 Quat facing(const Vec3& d) {
     return lookRotation(d, kUp);
@@ -89,11 +86,8 @@ void BK_Controller::HeadTracking() {
     if (inRange) {
         headTracking = true;
         headTracker->setRotation(lookRotation(trackObject->position() - head, kUp));
-        ConfigurableJoint& hj = *p.headJoint;
-        float t = clamp01(lookAtSpeed * 10 * engine().time.fixedDeltaTime);
-        hj.targetRotation =
-            slerp(hj.targetRotation,
-                  glm::inverse(headTracker->localRotation()) * headTrackInversedRot, t);
+        ease(*p.headJoint, glm::inverse(headTracker->localRotation()) * headTrackInversedRot,
+             lookAtSpeed * 10);
     } else {
         headTracking = false;
     }
@@ -133,9 +127,7 @@ void BK_Controller::Direction() {
 void BK_Controller::turnToward(const Vec3& d) {
     Quat q = facing(d);
     rotation = q;
-    ConfigurableJoint& root = *dependencies->player->rootJoint;
-    float t = clamp01(turnSmoothness * engine().time.fixedDeltaTime);
-    root.targetRotation = slerp(root.targetRotation, glm::inverse(q), t);
+    ease(*dependencies->player->rootJoint, glm::inverse(q), turnSmoothness);
 }
 
 float BK_Controller::distanceToTarget() const {
@@ -240,12 +232,7 @@ void BK_Controller::Jump() {
         jumping = true;
         jumped = true;
         BK_Sound& sound = *deps.sound;
-        if (sound.soundSource && !sound.jumpSounds.empty()) {
-            int i = engine().random.range(0, static_cast<int>(sound.jumpSounds.size()) - 1);
-            sound.soundToPlay = sound.jumpSounds[static_cast<std::size_t>(i)];
-            sound.soundPoint = deps.player->headPhysics->transform().position();
-            sound.PlayAudio();
-        }
+        sound.PlayRandom(sound.jumpSounds, deps.player->headPhysics->transform().position());
     }
     if (jumping) {
         RigidBody& root = *deps.player->rootPhysics;
@@ -272,14 +259,10 @@ void BK_Controller::Kneel() {
     }
     kneeling = true;
     BK_Player& p = *dependencies->player;
-    float t = 8 * engine().time.fixedDeltaTime;
-    auto ease = [t](ConfigurableJoint& j, float x) {
-        j.targetRotation = slerp(j.targetRotation, euler(x, 0, 0), t);
-    };
-    ease(*p.legLeftJoint, 100);
-    ease(*p.footLeftJoint, -130);
-    ease(*p.legRightJoint, 100);
-    ease(*p.footRightJoint, -130);
+    ease(*p.legLeftJoint, euler(100, 0, 0), 8);
+    ease(*p.footLeftJoint, euler(-130, 0, 0), 8);
+    ease(*p.legRightJoint, euler(100, 0, 0), 8);
+    ease(*p.footRightJoint, euler(-130, 0, 0), 8);
 }
 
 // The mirrored fields of one hand and leg, so that each move is written once.
@@ -401,8 +384,7 @@ BK_Controller::Side BK_Controller::side(bool right) {
 }
 
 void BK_Controller::ease(ConfigurableJoint& joint, const Quat& q, float rate) const {
-    float t = clamp01(engine().time.fixedDeltaTime * rate);
-    joint.targetRotation = slerp(joint.targetRotation, q, t);
+    easeJoint(joint, q, engine().time.fixedDeltaTime, rate);
 }
 
 namespace {
@@ -412,16 +394,9 @@ void rampToward(float& ramp, float cap, float h) {
     ramp += (cap - ramp) * std::clamp(2.5f * h, 0.0f, 1.0f);
 }
 
-void playOne(BK_Sound& sound, const std::vector<Clip>& clips, const Vec3& at) {
-    if (!sound.soundSource || clips.empty()) return;
-    int i = sound.engine().random.range(0, static_cast<int>(clips.size()) - 1);
-    sound.soundToPlay = clips[static_cast<std::size_t>(i)];
-    sound.soundPoint = at;
-    sound.PlayAudio();
-}
-
-bool carriesHub(const RigidBody& b) {
-    return b.transform().root().object().getComponent<BK_Dependencies>() != nullptr;
+// The hub of the fighter the body belongs to, if any.
+BK_Dependencies* hubOf(const RigidBody& b) {
+    return b.transform().root().object().getComponent<BK_Dependencies>();
 }
 
 } // namespace
@@ -512,7 +487,7 @@ void BK_Controller::punchHand(const Side& s) {
         holder.weaponPhysics->addForceAtPosition(d * s.punchRamp, from, ForceMode::Impulse);
         punching = false;
         s.punchRamp = 0;
-        playOne(*deps.sound, holder.attackSounds, holder.transform().position());
+        deps.sound->PlayRandom(holder.attackSounds, holder.transform().position());
         invoke(s.resetPunch, 0.2f);
     }
 }
@@ -584,7 +559,7 @@ void BK_Controller::kickLeg(const Side& s) {
         if (hop) root.addForce(kUp * s.kickRamp / 3.0f, ForceMode::Impulse);
         kicking = false;
         s.kickRamp = 0;
-        playOne(*deps.sound, deps.sound->attackSounds, s.footBody.position());
+        deps.sound->PlayRandom(deps.sound->attackSounds, s.footBody.position());
         invoke(s.resetKick, 0.3f);
     }
 }
@@ -614,9 +589,8 @@ void BK_Controller::Grab() {
     // Held in both hands: the left hand's catch stays limp.
     RigidBody* l = otherPlayerPartGrabLeft.get();
     RigidBody* r = otherPlayerPartGrabRight.get();
-    if (l && r && carriesHub(*l) && carriesHub(*r))
-        l->transform().root().object().getComponent<BK_Dependencies>()->state->isBeingPickedUp =
-            true;
+    if (BK_Dependencies* held = l && r ? hubOf(*l) : nullptr; held && hubOf(*r))
+        held->state->isBeingPickedUp = true;
 }
 
 void BK_Controller::holdHand(const Side& s) {
@@ -636,23 +610,24 @@ void BK_Controller::holdHand(const Side& s) {
             j.slerpDrive = p.grabJointDrive;
             // Held at the hand's node, the fist.
             RigidBody& caught = *detector.detectedObject;
-            Transform& top = caught.transform().root();
-            if (auto* other = top.object().getComponent<BK_Dependencies>()) {
+            if (BK_Dependencies* other = hubOf(caught)) {
+                BK_Player& held = *other->player;
                 s.heldPart = &caught;
+                // The held fighter's parts, the ones that feel impacts, are lifted with it.
                 s.heldBodies.clear();
                 std::vector<RigidBody*> bodies;
-                if (Transform* c = top.find("Player_Container"))
+                if (RigidBody* c = held.playerContainer.get())
                     c->object().getComponentsInChildren(bodies, true);
-                for (RigidBody* b : bodies) s.heldBodies.emplace_back(b);
+                for (RigidBody* b : bodies)
+                    if (b->object().getComponent<BK_ImpactDetect>()) s.heldBodies.emplace_back(b);
                 other->state->isBeingPickedUp = true;
-                if (Transform* r = top.find("Player_Container/Root"))
-                    r->object().getComponent<ConfigurableJoint>()->slerpDrive = p.noJointDrive;
+                if (ConfigurableJoint* r = held.rootJoint.get()) r->slerpDrive = p.noJointDrive;
             }
         }
         if (s.grabbingFlag && s.heldPart) {
             s.heldPart->addForce(kUp * grabForce, ForceMode::VelocityChange);
             for (const Handle<RigidBody>& h : s.heldBodies)
-                if (RigidBody* b = h.get(); b && b->object().getComponent<BK_ImpactDetect>())
+                if (RigidBody* b = h.get())
                     b->addForce(kUp * grabForce / 3.0f, ForceMode::VelocityChange);
             p.footLeftPhysics->addForce(-kUp * 2.0f * grabForce, ForceMode::VelocityChange);
             p.footRightPhysics->addForce(-kUp * 2.0f * grabForce, ForceMode::VelocityChange);
@@ -672,8 +647,7 @@ void BK_Controller::holdHand(const Side& s) {
 
     if (!s.grabbingFlag && (s.heldPart || !s.heldBodies.empty())) {
         if (RigidBody* held = s.heldPart.get())
-            if (auto* other = held->transform().root().object().getComponent<BK_Dependencies>())
-                other->state->isBeingPickedUp = false;
+            if (BK_Dependencies* other = hubOf(*held)) other->state->isBeingPickedUp = false;
         s.heldPart.reset();
         s.heldBodies.clear();
     }

@@ -109,6 +109,8 @@ public:
 
     // The facing chosen by the last turn step.
     const Quat& chosenFacing() const { return rotation; }
+    // From the root part to the tracked object; 0 when nothing is tracked.
+    float distanceToTarget() const;
     // Read-only views of the private strike and grab state, for tools and tests.
     float punchRamp(bool right) const { return right ? punchRightRamp : punchLeftRamp; }
     float kickRamp(bool right) const { return right ? kickRightRamp : kickLeftRamp; }
@@ -120,7 +122,6 @@ public:
 private:
     // Turns the root joint's target toward the facing of direction d.
     void turnToward(const Vec3& d);
-    float distanceToTarget() const;
     void push(const Vec3& target);
     // One side of Reach, Punch, Kick and Grab; the mirrored values come in the Side.
     struct Side;
@@ -131,7 +132,7 @@ private:
     void holdHand(const Side& s);
     void resetPunch(const Side& s);
     void resetKick(const Side& s);
-    // Eases the joint's target toward Euler (x, y, z) by clamp(rate × h, 0, 1).
+    // Eases the joint's target toward q by the fraction clamp(h × rate, 0, 1), h the physics step.
     void ease(ConfigurableJoint& joint, const Quat& q, float rate) const;
 
     Vec3 rotDir{0};

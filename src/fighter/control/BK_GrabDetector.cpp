@@ -4,6 +4,7 @@
 #include "fighter/control/BK_Inputs.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 
 namespace bk {
@@ -13,7 +14,7 @@ void BK_GrabDetector::onContactBegin(const Collision& collision) {
     SceneObject* other = collision.object.get();
     RigidBody* body = collision.body.get();
     if (!other || !body) return;
-    bool grabbable = other->layer >= 0 && other->layer < 32 && (grabLayers >> other->layer) & 1u;
+    bool grabbable = (grabLayers & Layers::bit(other->layer)) != 0;
     if (!grabbable || &other->transform().root() == &transform().root()) return;
     collisionDetected = true;
     detectedObject = body;

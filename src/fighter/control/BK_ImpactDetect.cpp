@@ -32,16 +32,6 @@ void BK_ImpactDetect::onStart() {
     thisPhysics = object().getComponent<RigidBody>();
 }
 
-void BK_ImpactDetect::play(const std::vector<std::shared_ptr<const AudioClip>>& clips,
-                           const Vec3& at) {
-    BK_Sound& sound = *dependencies->sound;
-    if (!sound.soundSource || clips.empty()) return;
-    int i = engine().random.range(0, static_cast<int>(clips.size()) - 1);
-    sound.soundToPlay = clips[static_cast<std::size_t>(i)];
-    sound.soundPoint = at;
-    sound.PlayAudio();
-}
-
 void BK_ImpactDetect::onContactBegin(const Collision& collision) {
     SceneObject* other = collision.object.get();
     if (!other) return;
@@ -67,7 +57,7 @@ void BK_ImpactDetect::onContactBegin(const Collision& collision) {
         isPart(deps.player->headPhysics, object())) {
         state.impactDir = dir;
         state.KnockedOut();
-        play(deps.sound->knockoutSound, deps.player->headPhysics->position());
+        deps.sound->PlayRandom(deps.sound->knockoutSound, deps.player->headPhysics->position());
         return;
     }
 
@@ -83,7 +73,7 @@ void BK_ImpactDetect::onContactBegin(const Collision& collision) {
                 chargeOther(*otherDeps, *touched);
         // A part lying severed elsewhere makes no flesh sound.
         if (transform().root().object().getComponent<BK_Dependencies>())
-            play(deps.sound->fleshImpactSounds, here);
+            deps.sound->PlayRandom(deps.sound->fleshImpactSounds, here);
     }
 }
 

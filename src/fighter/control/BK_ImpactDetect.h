@@ -1,14 +1,10 @@
 #pragma once
-#include <memory>
-#include <vector>
-
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
 
 namespace bk {
 
-class AudioClip;
 class BK_Dependencies;
 class RigidBody;
 class SceneObject;
@@ -33,7 +29,6 @@ public:
 private:
     // Charges the fighter whose part was touched, by which part it was.
     void chargeOther(BK_Dependencies& other, SceneObject& touched);
-    void play(const std::vector<std::shared_ptr<const AudioClip>>& clips, const Vec3& at);
 
     Handle<RigidBody> thisPhysics;
     bool dismembered = false;

@@ -1,5 +1,6 @@
 #include "fighter/control/BK_Inputs.h"
 
+#include "fighter/FighterMotion.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_State.h"
@@ -25,15 +26,11 @@ bool BK_Inputs::targetValid(bool opponentForm) const {
 }
 
 float BK_Inputs::distanceToTarget() const {
-    const Transform* t = dependencies->controller->trackObject.get();
-    if (!t) return 0;
-    return glm::length(dependencies->player->rootPhysics->transform().position() - t->position());
+    return dependencies->controller->distanceToTarget();
 }
 
 Vec3 BK_Inputs::rootForwardFlat() const {
-    Vec3 f = dependencies->player->rootPhysics->transform().forward();
-    f.y = 0;
-    return normalizedOrZero(f);
+    return normalizedOrZero(flatten(dependencies->player->rootPhysics->transform().forward()));
 }
 
 void BK_Inputs::onFrame() {
@@ -54,7 +51,6 @@ void BK_Inputs::playerStep() {
             // Once per fighter: a first step toward the opponent.
             canMovePlayer = true;
             c.moveDir = -rootForwardFlat();
-            key_Inputs.y = 1;
         }
         weaponCheck();
     }

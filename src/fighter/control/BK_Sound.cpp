@@ -18,6 +18,14 @@ void BK_Sound::PlayAudio() {
     if (src && soundToPlay) src->play();
 }
 
+void BK_Sound::PlayRandom(const std::vector<Clip>& clips, const Vec3& at) {
+    if (!soundSource || clips.empty()) return;
+    int i = engine().random.range(0, static_cast<int>(clips.size()) - 1);
+    soundToPlay = clips[static_cast<std::size_t>(i)];
+    soundPoint = at;
+    PlayAudio();
+}
+
 void BK_Sound::PlayLoopSound(bool state) {
     AudioSource* src = spawnSource();
     if (!src) return;

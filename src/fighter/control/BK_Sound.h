@@ -35,6 +35,9 @@ public:
     void PlayAudio();
     // The same, with looping set to state; plays when state is true, stops when false.
     void PlayLoopSound(bool state);
+    // Plays one clip of the list, drawn from the engine's random numbers, at the
+    // point given; draws nothing when there is no soundSource or no clip.
+    void PlayRandom(const std::vector<Clip>& clips, const Vec3& at);
 
 private:
     class AudioSource* spawnSource();

@@ -1,6 +1,8 @@
 #pragma once
 // Math on glm in the game's conventions: +x right, +y up, +z forward, angles in
 // degrees, Euler angles applied z, then x, then y.
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,6 +26,13 @@ inline const Quat kIdentity{1, 0, 0, 0};
 // A vector counts as zero below this squared length.
 inline bool isZero(const Vec3& v) {
     return glm::dot(v, v) < 1e-10f;
+}
+inline bool isZero(const Vec2& v) {
+    return glm::dot(v, v) < 1e-10f;
+}
+// No component is infinite or NaN.
+inline bool isFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 // Normalising a vector of length 1e-5 or less gives zero.
 Vec3 normalizedOrZero(const Vec3& v);
