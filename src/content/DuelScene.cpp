@@ -93,10 +93,7 @@ DuelScene::Fighters DuelScene::build(Scene& scene, std::size_t level, bool autop
     f.opponent->playerCamera->setEnabled(false);
     f.opponent->object().tag = "Enemy";
     f.player->playerCamera->SetCameraNow(*f.opponent);
-    f.player->controller->headTrackContainer.push_back(
-        &f.opponent->player->headPhysics->transform());
-    f.opponent->controller->headTrackContainer.push_back(
-        &f.player->player->headPhysics->transform());
+    trackEachOther(*f.player, *f.opponent);
 
     SceneObject& canvas = scene.createObject("Canvas");
     canvas.addComponent<Canvas>();

@@ -370,12 +370,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     ctrl.rightShoe = &shoe(*player.footRightPhysics, true);
 
     // Every part turns its contacts into reactions and damage.
-    for (RigidBody* b :
-         {player.rootPhysics.get(), player.bodyLowerPhysics.get(), player.bodyUpperPhysics.get(),
-          player.headPhysics.get(), player.armLeftPhysics.get(), player.armRightPhysics.get(),
-          player.handLeftPhysics.get(), player.handRightPhysics.get(), player.legLeftPhysics.get(),
-          player.legRightPhysics.get(), player.footLeftPhysics.get(),
-          player.footRightPhysics.get()})
+    for (RigidBody* b : player.partBodies())
         b->object().addComponent<BK_ImpactDetect>().dependencies = &deps;
     // A shoe that strikes charges like the foot it belongs to.
     ctrl.leftShoe->object().addComponent<BK_ImpactDetect>().dependencies = &deps;

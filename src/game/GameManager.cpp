@@ -80,8 +80,7 @@ void GameManager::SpawnCharacter() {
     auto* en = enemy->getComponent<BK_Dependencies>();
     if (!p || !en) return;
     p->playerCamera->SetCameraNow(*en);
-    p->controller->headTrackContainer.push_back(&en->player->headPhysics->transform());
-    en->controller->headTrackContainer.push_back(&p->player->headPhysics->transform());
+    trackEachOther(*p, *en);
 }
 
 void GameManager::ShowWin() {

@@ -58,18 +58,10 @@ float depthIn(const Solid& s, const Vec3& p) {
 }
 
 std::vector<RigidBody*> partsOf(BK_Dependencies& d) {
-    BK_Player& p = *d.player;
     std::vector<RigidBody*> out;
-    for (const Handle<RigidBody>& h :
-         {p.rootPhysics, p.bodyLowerPhysics, p.bodyUpperPhysics, p.headPhysics, p.armLeftPhysics,
-          p.armRightPhysics, p.handLeftPhysics, p.handRightPhysics, p.legLeftPhysics,
-          p.legRightPhysics, p.footLeftPhysics, p.footRightPhysics})
-        if (RigidBody* b = h.get()) out.push_back(b);
+    for (RigidBody* b : d.player->partBodies())
+        if (b) out.push_back(b);
     return out;
-}
-
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // A store folder of its own that is gone when the run ends.
@@ -163,7 +155,7 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
             below[i] = off;
             for (std::size_t k = 0; k < parts[i].size(); ++k) {
                 Vec3 p = parts[i][k]->worldCenterOfMass();
-                if (!finite(p)) {
+                if (!isFinite(p)) {
                     r.nonfinite = true;
                     continue;
                 }

@@ -1,7 +1,6 @@
 #include "app/lab/scenarios/CombatScenarios.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -77,13 +76,7 @@ public:
 };
 
 void probe(HitLog& log, BK_Dependencies& f) {
-    BK_Player& p = *f.player;
-    for (RigidBody* b :
-         {p.rootPhysics.get(), p.bodyLowerPhysics.get(), p.bodyUpperPhysics.get(),
-          p.headPhysics.get(), p.armLeftPhysics.get(), p.armRightPhysics.get(),
-          p.handLeftPhysics.get(), p.handRightPhysics.get(), p.legLeftPhysics.get(),
-          p.legRightPhysics.get(), p.footLeftPhysics.get(), p.footRightPhysics.get()})
-        b->object().addComponent<HitProbe>().log = &log;
+    for (RigidBody* b : f.player->partBodies()) b->object().addComponent<HitProbe>().log = &log;
     // A kick lands with the shoe's toe cap as often as with the foot.
     for (RigidBody* b : {f.controller->leftShoe.get(), f.controller->rightShoe.get()})
         b->object().addComponent<HitProbe>().log = &log;
@@ -133,15 +126,6 @@ BK_Dependencies& spawn(Engine& engine, std::size_t look, const Vec3& at, const c
     return d;
 }
 
-void introduce(BK_Dependencies& a, BK_Dependencies& b) {
-    a.controller->headTrackContainer.push_back(&b.player->headPhysics->transform());
-    b.controller->headTrackContainer.push_back(&a.player->headPhysics->transform());
-}
-
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // The lowest point of any part's body origin and whether every part is finite.
 struct Soundness {
     float lowest = 1e9f;
@@ -154,7 +138,7 @@ struct Soundness {
               p.headPhysics.get(), p.handLeftPhysics.get(), p.handRightPhysics.get(),
               p.footLeftPhysics.get(), p.footRightPhysics.get()}) {
             Vec3 x = b->worldCenterOfMass();
-            if (!finite(x) || !finite(b->velocity())) nonfinite = true;
+            if (!isFinite(x) || !isFinite(b->velocity())) nonfinite = true;
             if (x.y < lowest) {
                 lowest = x.y;
                 lowestPart = b->object().name;
@@ -178,7 +162,7 @@ void runStrike(ScenarioRun& run, bool kick) {
     const double hold = run.numberFlag("hold", 0.8, 0.02, 3);
     BK_Dependencies& a = spawn(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
     BK_Dependencies& b = spawn(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
-    introduce(a, b);
+    trackEachOther(a, b);
     HitLog log;
     log.watch(a, b);
     frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 3.2f);
@@ -271,7 +255,7 @@ void runDuelScenario(ScenarioRun& run) {
     Camera& cam = buildStage(engine);
     BK_Dependencies& a = spawn(engine, 0, {-2, 0, 0}, "Fighter A", Steer::Opponent);
     BK_Dependencies& b = spawn(engine, 1, {2, 0, 0}, "Fighter B", Steer::Opponent);
-    introduce(a, b);
+    trackEachOther(a, b);
     HitLog log;
     log.watch(a, b);
     log.sync();
@@ -354,7 +338,7 @@ void runGrabScenario(ScenarioRun& run) {
     // Both face +z as made: the grabber comes at the other from behind.
     BK_Dependencies& a = spawn(engine, 0, {0, 0, 0}, "Grabber", Steer::Hands);
     BK_Dependencies& b = spawn(engine, 1, {0, 0, gap}, "Held", Steer::Hands);
-    introduce(a, b);
+    trackEachOther(a, b);
     frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 3.2f, kRight);
     run.advance(1.0);
     const float standing = b.player->rootPhysics->position().y;
