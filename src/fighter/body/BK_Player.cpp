@@ -31,8 +31,8 @@ const std::array<BK_Player::JointRecord, BK_Player::kPartCount> BK_Player::kJoin
     {&BK_Player::footRightJoint, &BK_Player::footRightJointDrive},
 }};
 
-void BK_Player::giveJointsTheirRecords(std::span<const JointRecord> joints) {
-    for (const JointRecord& j : joints) (this->*j.joint)->slerpDrive = this->*j.record;
+void BK_Player::giveJointsTheirRecords() {
+    for (const JointRecord& j : kJointRecords) (this->*j.joint)->slerpDrive = this->*j.record;
 }
 
 std::array<RigidBody*, BK_Player::kPartCount> BK_Player::partBodies() const {

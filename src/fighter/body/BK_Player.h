@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <span>
 #include <vector>
 
 #include "platform/physics/ConfigurableJoint.h"
@@ -124,8 +123,8 @@ public:
     // Every part joint with its record, in registry order.
     static const std::array<JointRecord, kPartCount> kJointRecords;
 
-    // Gives each joint listed its own drive record (by default every part joint).
-    void giveJointsTheirRecords(std::span<const JointRecord> joints = kJointRecords);
+    // Gives every part joint its own drive record.
+    void giveJointsTheirRecords();
     // The twelve part bodies in registry order, the root first.
     std::array<RigidBody*, kPartCount> partBodies() const;
 

@@ -299,13 +299,10 @@ void BK_Procedural::Run() {
         }
     } else if (!stoppedRunning) {
         stoppedRunning = true;
-        static constexpr BK_Player::JointRecord arms[] = {
-            {&BK_Player::armLeftJoint, &BK_Player::armLeftJointDrive},
-            {&BK_Player::handLeftJoint, &BK_Player::handLeftJointDrive},
-            {&BK_Player::armRightJoint, &BK_Player::armRightJointDrive},
-            {&BK_Player::handRightJoint, &BK_Player::handRightJointDrive},
-        };
-        p.giveJointsTheirRecords(arms);
+        p.armLeftJoint->slerpDrive = p.armLeftJointDrive;
+        p.handLeftJoint->slerpDrive = p.handLeftJointDrive;
+        p.armRightJoint->slerpDrive = p.armRightJointDrive;
+        p.handRightJoint->slerpDrive = p.handRightJointDrive;
     }
 }
 

@@ -589,8 +589,8 @@ void BK_Controller::Grab() {
     // Held in both hands: the left hand's catch stays limp.
     RigidBody* l = otherPlayerPartGrabLeft.get();
     RigidBody* r = otherPlayerPartGrabRight.get();
-    if (BK_Dependencies* held = l && r ? hubOf(*l) : nullptr; held && hubOf(*r))
-        held->state->isBeingPickedUp = true;
+    BK_Dependencies* held = l && r && hubOf(*r) ? hubOf(*l) : nullptr;
+    if (held) held->state->isBeingPickedUp = true;
 }
 
 void BK_Controller::holdHand(const Side& s) {
