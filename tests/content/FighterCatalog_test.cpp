@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "content/FighterCatalog.h"
+#include "support/ShippedData.h"
 
 namespace bk::test {
 namespace {
@@ -16,10 +15,7 @@ namespace {
 using nlohmann::json;
 
 json shipped() {
-    std::ifstream in(std::string(BK_ASSET_DIR) + "/fighters.json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return json::parse(s.str());
+    return shippedData("fighters.json");
 }
 
 std::string errorOf(const std::string& text) {

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "content/FighterCatalog.h"
+#include "support/ShippedData.h"
 
 namespace bk::test {
 namespace {
@@ -18,10 +17,7 @@ namespace {
 using nlohmann::json;
 
 json shipped() {
-    std::ifstream in(std::string(BK_ASSET_DIR) + "/fighters.json");
-    std::stringstream s;
-    s << in.rdbuf();
-    return json::parse(s.str());
+    return shippedData("fighters.json");
 }
 
 std::string errorOf(const json& doc) {
