@@ -1,5 +1,6 @@
 #include "game/Autopilot.h"
 
+#include "fighter/FighterMotion.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
@@ -31,18 +32,15 @@ void Autopilot::onFrame() {
         stick->release();
         return;
     }
-    // The controller turns the stick into a move direction, and pushes along
-    // it (acceleration mode) or against it (velocity mode): invert both.
-    const BK_Camera& cam = *f->playerCamera;
+    // The stick's up is up the screen and its right is right: steer along the
+    // camera's flattened axes. A fighter in velocity mode pushes against the
+    // stick's direction.
     Vec3 want = glm::normalize(d);
     if (f->controller->velocityMode) want = -want;
     Vec2 axes{0};
-    if (!cam.cameraRotation) {
-        float o = cam.offset < 0 ? -1.0f : 1.0f;
-        axes = {want.x * o, -want.z * o};
-    } else if (Camera* c = cam.followCamera.get()) {
-        Vec3 fw = normalizedOrZero({c->transform().forward().x, 0, c->transform().forward().z});
-        Vec3 rt = normalizedOrZero({c->transform().right().x, 0, c->transform().right().z});
+    if (Camera* c = f->playerCamera->followCamera.get()) {
+        Vec3 fw = normalizedOrZero(flatten(c->transform().forward()));
+        Vec3 rt = normalizedOrZero(flatten(c->transform().right()));
         axes = {glm::dot(want, rt), glm::dot(want, fw)};
     }
     stick->drive(axes);

@@ -106,8 +106,11 @@ void BK_Controller::Direction() {
     if (!in.simpleAI) {
         const BK_Camera& cam = *deps.playerCamera;
         if (!cam.cameraRotation) {
+            // The stick's up is away from the camera and its right is the
+            // camera's right. The player's camera (negative offset) looks down
+            // -z with -x on its right, so both axes take the offset's sign.
             moveDir =
-                kForward * -cam.offset * in.key_Inputs.y + kRight * cam.offset * in.key_Inputs.x;
+                kForward * cam.offset * in.key_Inputs.y + kRight * cam.offset * in.key_Inputs.x;
             moveDir.y = 0;
             moveDir = normalizedOrZero(moveDir);
         } else if (Camera* c = cam.followCamera.get()) {
