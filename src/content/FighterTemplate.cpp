@@ -44,7 +44,7 @@ constexpr float kShoeMass = 1.2f;
 // (about 1200 N·s) set both fighters sliding metres apart. With this one a
 // full wind-up throws the 2.1 kg hand at about 165 m/s, the speeds the
 // reactions and knock-outs are set for.
-constexpr float kPunchForce = 4;
+constexpr float kPunchForce = 0.4f;
 // A thrown limb flies out of its socket for a step (joints hold in velocity
 // only): no farther than this from its joint, m. Far enough for a fist to
 // reach a head 1.2 m away; near enough that a limb driven into the floor or
@@ -63,12 +63,20 @@ constexpr float kHeadTrackDistance = 10;
 // A kick's strength. It also sets the hop a grounded kick gives the root
 // (a third of the ramp, as an impulse): at the default 20 a full kick threw
 // an 80 kg fighter 2.5 m into the air, and out of the fight.
-constexpr float kKickForce = 6;
+constexpr float kKickForce = 0.4f;
 // The upward help a grounded kick wind-up gets, × 100 N. The ground check
 // reaches 1.8 m down, so the default 3000 N, far above the fighter's weight,
 // kept lifting a winding-up fighter until it was nearly 2 m off the floor;
 // 400 N carries about the raised leg's share.
 constexpr float kSupportForce = 4;
+
+// The contact speeds from which a hit reacts, knocks out and severs, as a
+// share of the defaults (35, 150, 350 m/s, set for fists that fly loose).
+constexpr float kContactScale = 0.1f;
+
+// The shove a struck part gets, and the one a knock-out gives the head, N·s.
+constexpr float kReactForce = 20;
+constexpr float kKnockReactForce = 40;
 
 // Where the joints and parts sit on a fighter of standing height 1.8 m; a
 // look scales heights by height / 1.8 and breadths by its build.
@@ -162,6 +170,7 @@ SceneObject& part(SceneObject& container, const char* name, int layer, const Vec
 void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalog::Look& look,
            FighterTemplate::Role role) {
     FighterTemplate::defineLayers();
+    FighterTemplate::configureWorld(top.engine());
     const int layer = Layers::nameToLayer("Brawlkin");
     const Body d{look.height / 1.8f, look.build};
     const Paint p{paint(look.skin),          paint(look.hair, 0.05f),  paint(look.shirt),
@@ -285,16 +294,12 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         fc.radius = fist;
         // Swept by the engine: a thrown fist crosses metres in a step.
         RigidBody& hb = body(h, rig.handMass, true);
-        hb.maxAngularVelocity = kHandSpin;
         visual(h, "Forearm", Mesh::capsule(rf, d.forearm()), p.skin, forearmAt);
         visual(h, "Fist", Mesh::sphere(fist), p.skin, Vec3(0));
         ConfigurableJoint& hj = joint(h, ab, rig.hand, right, true);
         hj.anchor = elbow;
         // A thrown fist leaves its socket for a step or two; at full strength
         // the joints would snap it back hard enough to fling both fighters apart.
-        aj.enablePreprocessing = false;
-        hj.enablePreprocessing = false;
-        aj.projectionDistance = hj.projectionDistance = kLimbStretch;
         if (right) {
             player.armRightPhysics = &ab;
             player.armRightJoint = &aj;
@@ -335,8 +340,6 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         visual(f, "Shin", Mesh::capsule(rs, shin), p.pants, {0, -0.5f * shin, 0});
         visual(f, "Shoe", Mesh::box(shoe), p.shoes, shoeAt);
         ConfigurableJoint& fj = joint(f, lb, rig.foot, right, false);
-        lj.projectionDistance = fj.projectionDistance = kLimbStretch;
-        fb.maxAngularVelocity = kShinSpin;
         if (right) {
             player.legRightPhysics = &lb;
             player.legRightJoint = &lj;
@@ -416,6 +419,11 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     tracker.transform().setLocalPosition({0, d.neckY() - d.pelvisY(), 0});
 
     state.dependencies = &deps;
+    state.reactRequiredForce *= kContactScale;
+    state.impactRequiredKo *= kContactScale;
+    dismember.dismemberRequiredForce *= kContactScale;
+    state.reactForce = kReactForce;
+    state.KnockReactForce = kKnockReactForce;
     state.groundLayer = FighterTemplate::groundMask();
     // A sphere cast does not see ground it starts inside: the sphere must fit
     // between the pelvis's middle and the floor while the fighter lies there.
@@ -461,6 +469,12 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
 }
 
 } // namespace
+
+void FighterTemplate::configureWorld(Engine& engine) {
+    PhysicsWorld& world = PhysicsWorld::of(engine);
+    world.setExactJointTrees(true);
+    world.setSubsteps(4);
+}
 
 void FighterTemplate::defineLayers() {
     defineGameLayers();

@@ -26,6 +26,11 @@ public:
     static void defineLayers();
     // The layers a fighter stands on.
     static std::uint32_t groundMask();
+    // Sets up a world for fighters to stand in: each tree of joints solved
+    // exactly, so that a body holds together as a chain and a strike is shared
+    // along it, and four substeps, so that a limb whipped round by a strike
+    // still follows its joints. Building a fighter does this to its world.
+    static void configureWorld(Engine& engine);
 
     // Who steers the fighter. The player's fighter pushes itself along its
     // move direction (acceleration mode) with the camera offset negative, so

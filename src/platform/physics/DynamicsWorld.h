@@ -14,6 +14,20 @@ public:
         return m_predictiveManifolds;
     }
 
+    // One step of dt in n equal substeps. Forces and gravity added before it
+    // act through every substep and are cleared after the last; afterEach runs
+    // after each substep.
+    template <class F> void stepInSubsteps(btScalar dt, int n, F&& afterEach) {
+        saveKinematicState(dt);
+        applyGravity();
+        for (int i = 0; i < n; ++i) {
+            internalSingleStepSimulation(dt / n);
+            afterEach();
+        }
+        synchronizeMotionStates();
+        clearForces();
+    }
+
 protected:
     // Bullet sweeps only single convex shapes, with a sphere at their centre.
     // We sweep each convex piece of the body (compounds too), so the contact

@@ -38,6 +38,14 @@ bool Joint::broken() const {
     return native_->broken;
 }
 
+float Joint::anchorGap() const {
+    const JointConstraint* c = native_->constraint.get();
+    if (!c) return 0;
+    const btVector3 a = (c->getRigidBodyA().getCenterOfMassTransform() * c->frameA).getOrigin();
+    const btVector3 b = (c->getRigidBodyB().getCenterOfMassTransform() * c->frameB).getOrigin();
+    return (a - b).length();
+}
+
 RigidBody* Joint::body() const {
     return object().getComponent<RigidBody>();
 }

@@ -49,6 +49,9 @@ public:
     Vec3 currentForce() const;
     Vec3 currentTorque() const;
     bool broken() const;
+    // How far apart the joint's two anchor points are now, m: the stretch of
+    // the joint. 0 while it is not simulated.
+    float anchorGap() const;
     // The body this joint sits on.
     RigidBody* body() const;
 

@@ -753,8 +753,10 @@ void PhysicsWorld::Impl::checkBreaks() {
         const btRigidBody& rb = *PhysicsAccess::of(*jn.a).body;
         btVector3 arm = (rb.getCenterOfMassTransform() * jn.constraint->frameA).getOrigin() -
                         rb.getCenterOfMassPosition();
-        btVector3 force = fb.m_appliedForceBodyA;
-        btVector3 torque = fb.m_appliedTorqueBodyA - arm.cross(force);
+        // The solver adds each substep's force to the feedback: the step's is their mean.
+        const btScalar n = substeps;
+        btVector3 force = fb.m_appliedForceBodyA / n;
+        btVector3 torque = fb.m_appliedTorqueBodyA / n - arm.cross(force);
         jn.force = toVec(force);
         jn.torque = toVec(torque);
         if (force.length() >= j->breakForce || torque.length() >= j->breakTorque) {
@@ -854,6 +856,11 @@ void PhysicsWorld::Impl::visitManifold(const btPersistentManifold& m) {
             p.velocityB = wb->body ? toVec(PhysicsAccess::of(*wb->body).preStepVelocity) : Vec3(0);
             p.seen = true;
         }
+        // The points of the latest substep that saw the pair; the impulse of all.
+        if (p.substep != substep_) {
+            p.points.clear();
+            p.substep = substep_;
+        }
         // Bullet's normal points from body 1 to body 0.
         Vec3 n = toVec(pt.m_normalWorldOnB);
         if (swap) n = -n;
@@ -867,12 +874,17 @@ void PhysicsWorld::Impl::visitManifold(const btPersistentManifold& m) {
     }
 }
 
-void PhysicsWorld::Impl::collectContacts() {
+void PhysicsWorld::Impl::beginContacts() {
     for (auto& [key, p] : pairs_) {
         p.seen = false;
         p.points.clear();
         p.impulse = Vec3(0);
+        p.substep = -1;
     }
+    substep_ = 0;
+}
+
+void PhysicsWorld::Impl::collectContacts() {
     // Predictive manifolds also sit in the dispatcher's list during the step;
     // visit each once.
     const auto& predictive = world.predictiveManifolds();
@@ -881,6 +893,7 @@ void PhysicsWorld::Impl::collectContacts() {
         if (predictive.findLinearSearch(m) == predictive.size()) visitManifold(*m);
     }
     for (int i = 0; i < predictive.size(); ++i) visitManifold(*predictive[i]);
+    ++substep_;
 }
 
 Collision PhysicsWorld::Impl::view(const Pair& p, bool fromA) const {
@@ -974,12 +987,13 @@ void PhysicsWorld::Impl::step(float dt) {
     if (!(dt > 0)) return;
     syncStructure();
     syncPoses(dt);
-    syncJoints(dt);
-    world.stepSimulation(dt, 0, dt);
+    const int n = substeps;
+    syncJoints(dt / n);
+    beginContacts();
+    world.stepInSubsteps(dt, n, [this] { collectContacts(); });
     checkBreaks();
     projectJoints();
     writePoses();
-    collectContacts();
     deliverContacts();
 }
 
@@ -1061,6 +1075,14 @@ int PhysicsWorld::solverIterations() const {
 
 void PhysicsWorld::setSolverIterations(int n) {
     impl_->world.getSolverInfo().m_numIterations = std::max(1, n);
+}
+
+int PhysicsWorld::substeps() const {
+    return impl_->substeps;
+}
+
+void PhysicsWorld::setSubsteps(int n) {
+    impl_->substeps = std::max(1, n);
 }
 
 bool PhysicsWorld::exactJointTrees() const {

@@ -57,6 +57,11 @@ public:
     // fighters' numbers are tuned for the row-by-row sweeps alone).
     bool exactJointTrees() const;
     void setExactJointTrees(bool on);
+    // Solver steps per fixed step (default 1). Joints hold only in velocity,
+    // so a body turning through a large angle in one step drifts off its
+    // joint; substeps keep each turn small. Each costs a whole solver step.
+    int substeps() const;
+    void setSubsteps(int n);
 
     // Whether layers a and b collide (all pairs do until told otherwise).
     void setLayerCollision(int a, int b, bool collide);

@@ -54,6 +54,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     JointSolver solver;
+    int substeps = 1;
     LayerFilter filter;
     DynamicsWorld world;
     btVector3 gravity{0, -9.81f, 0};
@@ -84,6 +85,7 @@ private:
         std::vector<RawPoint> points;
         Vec3 impulse{0}; // on a
         Vec3 velocityA{0}, velocityB{0};
+        int substep = -1; // the last substep whose points are kept
     };
     enum class EventType { Begin, Stay, End };
     struct Event {
@@ -106,12 +108,16 @@ private:
     void checkBreaks();
     void projectJoints();
     void writePoses();
+    // Clears what the last step saw, then takes the manifolds' points after
+    // each substep.
+    void beginContacts();
     void collectContacts();
     void visitManifold(const btPersistentManifold& m);
     void deliverContacts();
     Collision view(const Pair& p, bool fromA) const;
 
     std::map<std::uint64_t, Pair> pairs_;
+    int substep_ = 0;
     std::vector<Event> events_;
     std::deque<Pair> ended_; // a deque keeps the events' pointers valid
 };
