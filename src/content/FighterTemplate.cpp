@@ -44,7 +44,7 @@ constexpr float kShoeMass = 1.2f;
 // (about 1200 N·s) set both fighters sliding metres apart. With this one a
 // full wind-up throws the 2.1 kg hand at about 165 m/s, the speeds the
 // reactions and knock-outs are set for.
-constexpr float kPunchForce = 0.4f;
+constexpr float kPunchForce = 0.3f;
 // A thrown limb flies out of its socket for a step (joints hold in velocity
 // only): no farther than this from its joint, m. Far enough for a fist to
 // reach a head 1.2 m away; near enough that a limb driven into the floor or
@@ -63,7 +63,7 @@ constexpr float kHeadTrackDistance = 10;
 // A kick's strength. It also sets the hop a grounded kick gives the root
 // (a third of the ramp, as an impulse): at the default 20 a full kick threw
 // an 80 kg fighter 2.5 m into the air, and out of the fight.
-constexpr float kKickForce = 0.4f;
+constexpr float kKickForce = 0.2f;
 // The upward help a grounded kick wind-up gets, × 100 N. The ground check
 // reaches 1.8 m down, so the default 3000 N, far above the fighter's weight,
 // kept lifting a winding-up fighter until it was nearly 2 m off the floor;
@@ -72,7 +72,7 @@ constexpr float kSupportForce = 4;
 
 // The contact speeds from which a hit reacts, knocks out and severs, as a
 // share of the defaults (35, 150, 350 m/s, set for fists that fly loose).
-constexpr float kContactScale = 0.1f;
+constexpr float kContactScale = 0.07f;
 
 // The shove a struck part gets, and the one a knock-out gives the head, N·s.
 constexpr float kReactForce = 20;
@@ -446,10 +446,11 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     ctrl.hitEffect = FighterEffects::hit();
     inputs.dependencies = &deps;
     if (role == FighterTemplate::Role::Player) {
-        // Acceleration mode pushes 10 × the target against the velocity: a
-        // target of 4 walks at about 5.3 m/s on flat ground.
+        // Acceleration mode pushes 10 × the target against the velocity, and
+        // the feet's friction holds the fighter back: a target of 3.65 walks
+        // at about 5.5 m/s on flat ground.
         ctrl.velocityMode = false;
-        ctrl.moveVelocity = 4;
+        ctrl.moveVelocity = 3.65f;
         camera.offset = -10;
     }
 
