@@ -124,10 +124,15 @@ void UiSystem::readInput() {
         }
     }
     setKeyboardAxes(in->keyboardAxes());
+    setPadAxes(in->padStick());
 }
 
 void UiSystem::setKeyboardAxes(const Vec2& v) {
     for (Joystick* j : engine_.findComponents<Joystick>()) j->setKeyboardAxes(v);
+}
+
+void UiSystem::setPadAxes(const Vec2& v) {
+    for (Joystick* j : engine_.findComponents<Joystick>()) j->setPadAxes(v);
 }
 
 bool UiSystem::click(std::string_view objectName) {

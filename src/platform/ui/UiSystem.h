@@ -27,6 +27,8 @@ public:
     void pointerUp(int id, const Vec2& p);
     // Arrow keys / WASD for every joystick: x right, y up, each -1…1.
     void setKeyboardAxes(const Vec2& v);
+    // A controller's left stick for every joystick: x right, y up, each -1…1.
+    void setPadAxes(const Vec2& v);
 
     // Presses and releases the centre of the named widget, as a finger would:
     // answers whether that widget (or the handler it belongs to) took it.

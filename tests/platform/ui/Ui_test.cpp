@@ -2,6 +2,8 @@
 
 #include "support/LogCapture.h"
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/HealthBar.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -213,6 +216,119 @@ TEST_F(UiFixture, HiddenGroupsAreNotDrawn) {
     Layer2D again;
     ui.emit(again);
     EXPECT_TRUE(again.empty());
+}
+
+// The interface fed as a window would feed it: through the Input system, one
+// frame at a time, with a controller plugged in as pad 1.
+struct PadFixture : ::testing::Test {
+    Engine engine;
+    Input& in = engine.addSystem<Input>();
+    UiSystem& ui = UiSystem::of(engine);
+    SceneObject& canvas = engine.createObject("Canvas");
+    PadFixture() {
+        canvas.addComponent<Canvas>();
+        in.plugPad(1);
+    }
+
+    void frame() { engine.frame(0.02); }
+    // v in -1…1, y up, as the device would report it.
+    void tilt(const Vec2& v) {
+        in.setPadAxis(1, PadAxis::LeftX, int(std::lround(v.x * 32767)));
+        in.setPadAxis(1, PadAxis::LeftY, int(std::lround(-v.y * 32767)));
+    }
+    void tap(PadButton b) {
+        in.setPadButton(1, b, true);
+        frame();
+        in.setPadButton(1, b, false);
+        frame();
+    }
+    void tap(Key k) {
+        in.setKey(k, true);
+        frame();
+        in.setKey(k, false);
+        frame();
+    }
+    Button& button(const std::string& name, Transform& parent, const Vec2& at,
+                   std::vector<std::string>& clicks) {
+        SceneObject& o = engine.createObject(name, &parent);
+        Button& b = o.addComponent<Button>();
+        b.position = at;
+        b.size = {300, 70};
+        b.addListener([&clicks, name] { clicks.push_back(name); });
+        return b;
+    }
+    // A screen over the whole canvas, hidden, as the match makes its results.
+    CanvasGroup& screen(const std::string& name) {
+        SceneObject& o = engine.createObject(name, &canvas.transform());
+        CanvasGroup& g = o.addComponent<CanvasGroup>();
+        g.show(false);
+        Image& backdrop = engine.createObject("Backdrop", &o.transform()).addComponent<Image>();
+        backdrop.setAnchors({0, 0}, {1, 1});
+        backdrop.size = {0, 0};
+        return g;
+    }
+};
+
+TEST(MovementStick, TakesTheControllerBesideTheFingerTheCodeAndTheKeys) {
+    struct Case {
+        const char* what;
+        std::optional<Vec2> drag; // in knob ranges, y up
+        Vec2 stick;
+        std::vector<Key> keys;
+        std::optional<Vec2> driven;
+        Vec2 expect;
+    };
+    const Case cases[] = {
+        {"stick up", {}, {0, 1}, {}, {}, {0, 1}},
+        {"Up key", {}, {0, 0}, {Key::Up}, {}, {0, 1}},
+        {"stick past the dead zone", {}, {0.55f, 0}, {}, {}, {0.5f, 0}},
+        {"finger as far", Vec2{0.55f, 0}, {0, 0}, {}, {}, {0.5f, 0}},
+        {"stick inside the dead zone", {}, {0.09f, 0}, {}, {}, {0, 0}},
+        {"finger as little", Vec2{0.09f, 0}, {0, 0}, {}, {}, {0, 0}},
+        {"a resting stick leaves the keys", {}, {0.06f, -0.06f}, {Key::Left}, {}, {-1, 0}},
+        {"stick beats keys", {}, {0.55f, 0}, {Key::Left}, {}, {0.5f, 0}},
+        {"stick beats code", {}, {0, -0.55f}, {}, Vec2{1, 0}, {0, -0.5f}},
+        {"code beats a resting stick", {}, {0.05f, 0.05f}, {}, Vec2{1, 0}, {1, 0}},
+        {"finger beats stick", Vec2{-1, 0}, {0, 1}, {Key::Right}, {}, {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine e;
+        Input& input = e.addSystem<Input>();
+        UiSystem::of(e);
+        SceneObject& cv = e.createObject("Canvas");
+        cv.addComponent<Canvas>();
+        Joystick& j = e.createObject("Movement", &cv.transform()).addComponent<Joystick>();
+        input.plugPad(4);
+        input.setPadAxis(4, PadAxis::LeftX, int(std::lround(c.stick.x * 32767)));
+        input.setPadAxis(4, PadAxis::LeftY, int(std::lround(-c.stick.y * 32767)));
+        for (Key k : c.keys) input.setKey(k, true);
+        if (c.driven) j.drive(*c.driven);
+        const Vec2 start{300, 300};
+        if (c.drag) {
+            input.setMousePosition(start);
+            input.setMouseButton(0, true);
+        }
+        e.frame(0.02);
+        if (c.drag) input.setMousePosition(start + Vec2(c.drag->x, -c.drag->y) * j.handleRange);
+        e.frame(0.02);
+        EXPECT_NEAR(Joystick::Horizontal("Movement"), c.expect.x, 1e-4);
+        EXPECT_NEAR(Joystick::Vertical("Movement"), c.expect.y, 1e-4);
+    }
+}
+
+TEST_F(PadFixture, ThePadUnpluggedMidTiltStopsTheStick) {
+    Joystick& j = engine.createObject("Movement", &canvas.transform()).addComponent<Joystick>();
+    tilt({1, 0});
+    frame();
+    EXPECT_NEAR(j.horizontal(), 1, 1e-6);
+    in.unplugPad(1);
+    frame();
+    EXPECT_EQ(j.value(), Vec2(0));
+    in.plugPad(2); // another one, later
+    in.setPadAxis(2, PadAxis::LeftY, -32768);
+    frame();
+    EXPECT_NEAR(j.vertical(), 1, 1e-6);
 }
 
 } // namespace
