@@ -331,5 +331,160 @@ TEST_F(PadFixture, ThePadUnpluggedMidTiltStopsTheStick) {
     EXPECT_NEAR(j.vertical(), 1, 1e-6);
 }
 
+TEST_F(PadFixture, TheFocusWalksAShownScreensButtonsAndAPressesIt) {
+    std::vector<std::string> clicks;
+    // A button of the game's own, under no screen: never focused.
+    button("Pause", canvas.transform(), {0, -300}, clicks);
+    CanvasGroup& result = screen("Result");
+    Transform& r = result.transform();
+    Button& next = button("Next", r, {0, 0}, clicks);
+    Button& reward = button("Reward", r, {0, 90}, clicks);
+    Button& menu = button("Menu", r, {-170, 180}, clicks);
+    Button& quit = button("Quit", r, {170, 180}, clicks);
+    quit.object().addComponent<CanvasGroup>(); // its own, to fade it: still the screen's button
+    frame();
+    EXPECT_EQ(ui.focus(), nullptr) << "no screen shown";
+    tap(PadButton::A);
+    EXPECT_TRUE(clicks.empty());
+
+    result.show(true);
+    frame();
+    EXPECT_EQ(ui.focus(), &next) << "the first button of the screen";
+    EXPECT_TRUE(next.focused());
+
+    tap(PadButton::DPadDown);
+    EXPECT_EQ(ui.focus(), &reward);
+    tap(PadButton::DPadDown);
+    EXPECT_EQ(ui.focus(), &menu);
+    tap(PadButton::DPadRight);
+    EXPECT_EQ(ui.focus(), &quit);
+    tap(PadButton::DPadRight);
+    EXPECT_EQ(ui.focus(), &quit) << "nothing further right: it stays";
+    EXPECT_FALSE(next.focused());
+
+    // The stick flicked: one step per flick, however long it is held.
+    tilt({0, 0.9f});
+    frame();
+    EXPECT_EQ(ui.focus(), &reward);
+    frame();
+    frame();
+    EXPECT_EQ(ui.focus(), &reward);
+    tilt({0.1f, 0});
+    frame();
+    tilt({0, 0.9f});
+    frame();
+    EXPECT_EQ(ui.focus(), &next);
+    tilt({0, 0});
+    frame();
+
+    // Arrow keys too.
+    tap(Key::Down);
+    EXPECT_EQ(ui.focus(), &reward);
+    tap(Key::Up);
+    tap(PadButton::DPadUp); // at the top already
+    EXPECT_EQ(ui.focus(), &next);
+
+    // A goes down: pressed, no click yet; up: one click, as a mouse's.
+    in.setPadButton(1, PadButton::A, true);
+    frame();
+    EXPECT_TRUE(next.pressed());
+    EXPECT_TRUE(clicks.empty());
+    in.setPadButton(1, PadButton::A, false);
+    frame();
+    EXPECT_EQ(clicks, std::vector<std::string>{"Next"});
+    // Pressed, then the focus moves away before release: no click at all.
+    in.setPadButton(1, PadButton::A, true);
+    frame();
+    tap(PadButton::DPadDown);
+    in.setPadButton(1, PadButton::A, false);
+    frame();
+    EXPECT_FALSE(next.pressed());
+    EXPECT_EQ(clicks.size(), 1u);
+    // Enter presses as A does; a tap inside one frame still clicks.
+    tap(Key::Enter);
+    in.setPadButton(1, PadButton::A, true);
+    in.setPadButton(1, PadButton::A, false);
+    frame();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Next", "Reward", "Reward"}));
+
+    // A button that cannot be pressed is passed over.
+    tap(PadButton::DPadUp);
+    reward.interactable = false;
+    tap(PadButton::DPadDown);
+    EXPECT_EQ(ui.focus(), &menu);
+    reward.interactable = true;
+
+    // A notice shown over the screen takes the focus; what it covers is out
+    // of reach, as it is for a finger.
+    CanvasGroup& notice = screen("Notice");
+    Button& close = button("Close", notice.transform(), {0, 60}, clicks);
+    close.addListener([&notice] { notice.show(false); });
+    notice.show(true);
+    frame();
+    EXPECT_EQ(ui.focus(), &close);
+    EXPECT_FALSE(menu.focused());
+    tap(PadButton::DPadUp);
+    EXPECT_EQ(ui.focus(), &close);
+    tap(PadButton::A);
+    EXPECT_EQ(clicks.back(), "Close");
+    EXPECT_FALSE(notice.shown());
+    EXPECT_EQ(ui.focus(), &next) << "back on the screen, at its first button";
+
+    // A panel inside the screen itself, over its buttons: only its own button
+    // can be reached.
+    SceneObject& confirm = engine.createObject("Confirm", &r);
+    confirm.addComponent<Image>().size = {800, 400};
+    Button& yes = button("Yes", confirm.transform(), {0, 0}, clicks);
+    frame();
+    EXPECT_EQ(ui.focus(), &yes);
+    for (PadButton b : {PadButton::DPadDown, PadButton::DPadUp, PadButton::DPadLeft}) tap(b);
+    EXPECT_EQ(ui.focus(), &yes);
+    confirm.setActive(false);
+
+    result.show(false);
+    frame();
+    EXPECT_EQ(ui.focus(), nullptr);
+    EXPECT_FALSE(next.focused());
+    tap(PadButton::A);
+    EXPECT_EQ(clicks.back(), "Close");
+}
+
+TEST_F(PadFixture, TheFocusedButtonIsFramedWhereAPlayerSeesIt) {
+    std::vector<std::string> clicks;
+    CanvasGroup& result = screen("Result");
+    Button& next = button("Next", result.transform(), {0, 0}, clicks);
+    button("Menu", result.transform(), {0, 90}, clicks);
+    auto frameAround = [&](const Layer2D& layer) {
+        std::uint32_t c = Layer2D::pack(next.focusColor);
+        Rect box{0, 0, 0, 0};
+        bool any = false;
+        for (const Layer2D::Vertex& v : layer.vertices()) {
+            if (v.color != c) continue;
+            if (!any) box = {v.position.x, v.position.y, 0, 0};
+            float x0 = std::min(box.x, v.position.x), y0 = std::min(box.y, v.position.y);
+            float x1 = std::max(box.x + box.w, v.position.x);
+            float y1 = std::max(box.y + box.h, v.position.y);
+            box = {x0, y0, x1 - x0, y1 - y0};
+            any = true;
+        }
+        return any ? std::optional<Rect>(box) : std::nullopt;
+    };
+    Layer2D hidden;
+    ui.emit(hidden);
+    EXPECT_FALSE(frameAround(hidden));
+
+    result.show(true);
+    Layer2D shown;
+    ui.emit(shown); // the frame a screen appears shows its focus
+    std::optional<Rect> f = frameAround(shown);
+    ASSERT_TRUE(f);
+    const Rect& b = next.screenRect();
+    EXPECT_LT(f->x, b.x);
+    EXPECT_LT(f->y, b.y);
+    EXPECT_GT(f->x + f->w, b.x + b.w);
+    EXPECT_GT(f->y + f->h, b.y + b.h);
+    EXPECT_LT(f->h, b.h + 40) << "around this button only";
+}
+
 } // namespace
 } // namespace bk
