@@ -26,8 +26,10 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Animator.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/HealthBar.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -42,6 +44,7 @@ struct MatchRun {
     explicit MatchRun(std::uint64_t seed = 1, bool autopilot = false) : engine(seed) {
         CointainerManager::ProvideToFighters();
         GameManager::ProvideToFighters();
+        engine.addSystem<Input>(); // before the interface, which reads it
         PhysicsWorld::of(engine);
         UiSystem::of(engine);
         MatchScene::registerScene(engine, autopilot);
@@ -60,6 +63,18 @@ struct MatchRun {
         return *engine.find("Canvas/" + name)->getComponent<CanvasGroup>();
     }
     bool press(const char* name) { return UiSystem::of(engine).click(name); }
+    // A controller's button pressed and let go, a frame each.
+    void tap(PadButton b) {
+        Input& in = *engine.system<Input>();
+        in.setPadButton(1, b, true);
+        frames(1);
+        in.setPadButton(1, b, false);
+        frames(1);
+    }
+    std::string focused() {
+        Button* b = UiSystem::of(engine).focus();
+        return b ? b->object().name : "";
+    }
     SaveManager& save() { return *SaveManager::GetInstance(); }
     const LevelCatalog::Level& level() {
         for (const LevelCatalog::Level& l : LevelCatalog::assets().levels)
@@ -153,6 +168,37 @@ TEST_F(MatchSceneTest, AnEnemysDeathShowsTheWinScreenPaysAndTheNextButtonFightsT
     EXPECT_GT(m.enemy().health->playerHealth, 0);
     EXPECT_EQ(m.engine.find("Canvas/StageText")->getComponent<Text>()->text, "STAGE 2");
     EXPECT_TRUE(m.gm().playerGO && m.gm().enemyGO);
+}
+
+TEST_F(MatchSceneTest, TheWinScreenIsPlayedWithAGamepad) {
+    MatchRun m;
+    m.engine.system<Input>()->plugPad(1);
+    m.open();
+    m.tap(PadButton::A);
+    m.tap(PadButton::DPadDown);
+    EXPECT_EQ(m.focused(), "") << "nothing to focus during the fight";
+    m.enemy().health->ReduceHealth(10000);
+    m.frames(1);
+    ASSERT_TRUE(m.screen("WinScreen").shown());
+    EXPECT_EQ(m.focused(), "NextButton");
+    m.tap(PadButton::DPadDown);
+    EXPECT_EQ(m.focused(), "RewardButton");
+    // No video: the notice over the screen takes the focus; closing it gives
+    // the screen its first button back.
+    m.tap(PadButton::A);
+    EXPECT_TRUE(m.screen("FailedNotice").shown());
+    EXPECT_EQ(m.focused(), "CloseButton");
+    m.tap(PadButton::A);
+    EXPECT_FALSE(m.screen("FailedNotice").shown());
+    EXPECT_EQ(m.focused(), "NextButton");
+    m.tap(PadButton::DPadDown);
+    EXPECT_EQ(m.focused(), "WinMenuButton") << "the reward button is gone";
+    m.tap(PadButton::DPadUp);
+    m.tap(PadButton::A);
+    m.frames(1); // the next match starts
+    EXPECT_EQ(m.engine.find("Canvas/StageText")->getComponent<Text>()->text, "STAGE 2");
+    EXPECT_FALSE(m.screen("WinScreen").shown());
+    EXPECT_EQ(m.focused(), "");
 }
 
 TEST_F(MatchSceneTest, ThePlayersDeathShowsTheLoseScreenAndTheStageIsFoughtAgain) {

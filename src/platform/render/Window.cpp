@@ -11,6 +11,7 @@ namespace bk {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    bool gamepads = false;
 };
 
 namespace {
@@ -48,9 +49,16 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     setVSync(options.vSyncCount);
+    // Controllers come as events of the window's queue; without them the
+    // game is still whole (touch, mouse and keys).
+    impl_->gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!impl_->gamepads)
+        logWarning(std::string("window: game controllers unavailable (") + SDL_GetError() +
+                   "); playing without them");
 }
 
 Window::~Window() {
+    if (impl_->gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

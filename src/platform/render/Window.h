@@ -17,7 +17,7 @@ struct WindowOptions {
 };
 
 // The operating-system window with its OpenGL 3.3 core context. Owns the
-// video subsystem; there is at most one per process.
+// video and game controller subsystems; there is at most one per process.
 class Window {
 public:
     // Throws std::runtime_error with one line naming what failed.

@@ -24,6 +24,14 @@ void Button::draw(Layer2D& layer, float alpha, float scale) {
         color = color * pressedTint;
     Image::draw(layer, alpha, scale);
     color = saved;
+    if (focused_) {
+        // Outside the button's own outline, wide enough to read at a glance.
+        float gap = 5 * scale, width = 4 * scale;
+        const Rect& r = screenRect();
+        layer.rectOutline({r.x - gap - width, r.y - gap - width, r.w + 2 * (gap + width),
+                           r.h + 2 * (gap + width)},
+                          withAlpha(focusColor, alpha), width);
+    }
 }
 
 } // namespace bk

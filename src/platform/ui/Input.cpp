@@ -1,6 +1,11 @@
 #include "platform/ui/Input.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "platform/core/Log.h"
 
 namespace bk {
 
@@ -94,7 +99,50 @@ int mouseIndex(Uint8 button) {
     }
 }
 
+std::optional<PadButton> fromControllerButton(Uint8 b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+        return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+        return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+        return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return PadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return PadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return PadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return PadButton::DPadRight;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string padName(SDL_GameController* c) {
+    const char* n = c ? SDL_GameControllerName(c) : nullptr;
+    return n ? n : "unnamed controller";
+}
+
 } // namespace
+
+Input::~Input() {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return; // the system closed them all already
+    for (int id : opened_)
+        if (SDL_GameController* c = SDL_GameControllerFromInstanceID(id))
+            SDL_GameControllerClose(c);
+}
 
 void Input::setKey(Key k, bool down) {
     std::size_t i = index(k);
@@ -109,8 +157,73 @@ void Input::setMouseButton(int b, bool down) {
     (down ? pendingMouseDowns_ : pendingMouseUps_)[b] = true;
 }
 
+void Input::plugPad(int id) {
+    pads_.try_emplace(id);
+}
+
+void Input::unplugPad(int id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    for (std::size_t b = 0; b < kPadButtons; ++b)
+        if (it->second.held[b]) setPadButton(id, static_cast<PadButton>(b), false);
+    pads_.erase(it);
+}
+
+void Input::setPadButton(int id, PadButton b, bool down) {
+    auto it = pads_.find(id);
+    std::size_t i = padIndex(b);
+    if (it == pads_.end() || i >= kPadButtons || it->second.held[i] == down) return;
+    it->second.held[i] = down;
+    (down ? pendingPadDowns_ : pendingPadUps_)[i] = true;
+}
+
+void Input::setPadAxis(int id, PadAxis axis, int raw) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    it->second.axes[axis == PadAxis::LeftX ? 0 : 1] = raw;
+}
+
+Vec2 Input::mergedStick() const {
+    Vec2 best{0};
+    for (const auto& [id, pad] : pads_) {
+        // The negative end reaches one step further than the positive one.
+        Vec2 v{std::clamp(float(pad.axes[0]) / 32767.0f, -1.0f, 1.0f),
+               std::clamp(-float(pad.axes[1]) / 32767.0f, -1.0f, 1.0f)};
+        if (glm::dot(v, v) > glm::dot(best, best)) best = v;
+    }
+    return best;
+}
+
+void Input::openPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    int id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    // Pads present at start-up are both found by the scan and announced.
+    if (id < 0 || opened_.count(id)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) {
+        logWarning(std::string("gamepad: cannot open a controller (") + SDL_GetError() +
+                   "); it is ignored");
+        return;
+    }
+    opened_.insert(id);
+    plugPad(id);
+    logLine("gamepad: " + padName(c) + " connected");
+}
+
+void Input::closePad(int id) {
+    if (!opened_.erase(id)) return;
+    SDL_GameController* c = SDL_GameControllerFromInstanceID(id);
+    logLine("gamepad: " + padName(c) + " disconnected");
+    if (c) SDL_GameControllerClose(c);
+    unplugPad(id);
+}
+
 void Input::pumpWindowEvents() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    if (!scannedPads_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        scannedPads_ = true;
+        for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) openPad(i);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -149,6 +262,23 @@ void Input::pumpWindowEvents() {
             addTouch(t);
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            openPad(e.cdevice.which); // a device index here
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            closePad(e.cdevice.which); // an instance id here
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto b = fromControllerButton(e.cbutton.button))
+                setPadButton(e.cbutton.which, *b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                setPadAxis(e.caxis.which, PadAxis::LeftX, e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                setPadAxis(e.caxis.which, PadAxis::LeftY, e.caxis.value);
+            break;
         default:
             break;
         }
@@ -172,6 +302,14 @@ void Input::readInput() {
     touches_ = std::move(pendingTouches_);
     pendingTouches_.clear();
     quit_ = quit_ || pendingQuit_;
+    padHeld_.reset();
+    for (const auto& [id, pad] : pads_) padHeld_ |= pad.held;
+    padDowns_ = pendingPadDowns_;
+    padUps_ = pendingPadUps_;
+    pendingPadDowns_.reset();
+    pendingPadUps_.reset();
+    padStick_ = mergedStick();
+    padCount_ = int(pads_.size());
 }
 
 Vec2 Input::keyboardAxes() const {

@@ -69,6 +69,9 @@ Vec2 Joystick::value() const {
         Vec2 d = (touch_ - *touchStart_) / (handleRange * lastScale_);
         return applyDeadZone({d.x, -d.y}); // screen y grows downward
     }
+    // A stick at rest reads a little off centre; only past the dead zone does
+    // it take over, so the keys still work with a pad lying on the desk.
+    if (Vec2 pad = applyDeadZone(pad_); pad != Vec2(0)) return pad;
     if (driven_) return applyDeadZone(*driven_);
     return applyDeadZone(keyboard_);
 }

@@ -9,8 +9,11 @@ namespace bk {
 
 // The on-screen stick. Its rectangle is the touch zone (the match puts it on
 // the left half of the screen): a press anywhere in it and a drag deflect the
-// knob, release centres it. Arrow keys and WASD, and code (the autopilot),
-// can move it too. Joysticks are registered by name while enabled.
+// knob, release centres it. A game controller's left stick, arrow keys and
+// WASD, and code (the autopilot), can move it too; one source at a time, in
+// this order: a drag in progress, a controller stick outside the dead zone,
+// code, the keys. Every source goes through the same dead zone. Joysticks
+// are registered by name while enabled.
 class Joystick : public Widget {
 public:
     Joystick() {
@@ -31,10 +34,13 @@ public:
     float horizontal() const { return value().x; }
     float vertical() const { return value().y; }
 
-    // Code holds the stick at v (until released); a finger on it still wins.
+    // Code holds the stick at v (until released); a finger or a controller
+    // stick on it still wins.
     void drive(const Vec2& v) { driven_ = v; }
     void release() { driven_.reset(); }
     void setKeyboardAxes(const Vec2& v) { keyboard_ = v; }
+    // A controller's left stick, -1…1 per axis, y up, before the dead zone.
+    void setPadAxes(const Vec2& v) { pad_ = v; }
 
     // The registry: the enabled joystick of that name, or none.
     static Joystick* find(std::string_view name);
@@ -58,6 +64,7 @@ private:
     Vec2 touch_{0};
     std::optional<Vec2> driven_;
     Vec2 keyboard_{0};
+    Vec2 pad_{0};
     float lastScale_ = 1;
 };
 

@@ -1,12 +1,37 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Joystick.h"
 
 namespace bk {
+
+namespace {
+// A flick of the stick past this moves the focus; it must come back inside
+// the release circle before the next one counts.
+constexpr float kFlickPress = 0.5f;
+constexpr float kFlickRelease = 0.25f;
+
+Vec2 screenWay(UiSystem::Direction d) {
+    switch (d) {
+    case UiSystem::Direction::Up:
+        return {0, -1};
+    case UiSystem::Direction::Down:
+        return {0, 1};
+    case UiSystem::Direction::Left:
+        return {-1, 0};
+    case UiSystem::Direction::Right:
+        return {1, 0};
+    }
+    return {0, 0};
+}
+} // namespace
 
 UiSystem& UiSystem::of(Engine& engine) {
     return engine.systemOrAdd<UiSystem>(engine);
@@ -60,15 +85,19 @@ void UiSystem::layout() {
     collect(ignored);
 }
 
-Widget* UiSystem::hitTest(const Vec2& p) {
-    std::vector<Entry> order;
-    collect(order);
+Widget* UiSystem::topmostAt(const std::vector<Entry>& order, const Vec2& p) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Widget* w = it->widget;
         if (!w->raycastTarget || !w->receivesPointer()) continue;
         if (w->screenRect().contains(p)) return w;
     }
     return nullptr;
+}
+
+Widget* UiSystem::hitTest(const Vec2& p) {
+    std::vector<Entry> order;
+    collect(order);
+    return topmostAt(order, p);
 }
 
 void UiSystem::pointerDown(int id, const Vec2& p) {
@@ -124,10 +153,142 @@ void UiSystem::readInput() {
         }
     }
     setKeyboardAxes(in->keyboardAxes());
+    setPadAxes(in->padStick());
+    readNavigation(*in);
+}
+
+void UiSystem::readNavigation(const Input& in) {
+    struct Way {
+        PadButton pad;
+        Key key;
+        Direction to;
+    };
+    static constexpr Way ways[] = {{PadButton::DPadUp, Key::Up, Direction::Up},
+                                   {PadButton::DPadDown, Key::Down, Direction::Down},
+                                   {PadButton::DPadLeft, Key::Left, Direction::Left},
+                                   {PadButton::DPadRight, Key::Right, Direction::Right}};
+    for (const Way& w : ways)
+        if (in.padButtonDown(w.pad) || in.keyDown(w.key)) moveFocus(w.to);
+
+    Vec2 s = in.padStick();
+    float len = glm::length(s);
+    if (len < kFlickRelease) {
+        stickCentred_ = true;
+    } else if (stickCentred_ && len > kFlickPress) {
+        stickCentred_ = false;
+        if (std::abs(s.x) > std::abs(s.y))
+            moveFocus(s.x > 0 ? Direction::Right : Direction::Left);
+        else
+            moveFocus(s.y > 0 ? Direction::Up : Direction::Down);
+    }
+
+    // Down before up: a tap shorter than a frame still clicks.
+    if (in.padButtonDown(PadButton::A) || in.keyDown(Key::Enter)) pressFocus();
+    if (in.padButtonUp(PadButton::A) || in.keyUp(Key::Enter)) releaseFocus();
 }
 
 void UiSystem::setKeyboardAxes(const Vec2& v) {
     for (Joystick* j : engine_.findComponents<Joystick>()) j->setKeyboardAxes(v);
+}
+
+void UiSystem::setPadAxes(const Vec2& v) {
+    for (Joystick* j : engine_.findComponents<Joystick>()) j->setPadAxes(v);
+}
+
+const CanvasGroup* UiSystem::outermostGroup(const Widget& w) {
+    const CanvasGroup* found = nullptr;
+    for (const Transform* t = &w.transform(); t; t = t->parent())
+        t->object().forEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+            if (g.enabled()) found = &g;
+            return true;
+        });
+    return found;
+}
+
+std::vector<Button*> UiSystem::focusable(const std::vector<Entry>& order) {
+    std::vector<std::pair<Button*, const CanvasGroup*>> reachable;
+    for (const Entry& e : order) {
+        auto* b = dynamic_cast<Button*>(e.widget);
+        if (!b || !b->interactable || !b->interactableInTree() || b->effectiveAlpha() <= 0.001f)
+            continue;
+        const CanvasGroup* screen = outermostGroup(*b);
+        if (!screen) continue;
+        // Covered by a screen shown over it: a finger could not press it either.
+        Widget* hit = topmostAt(order, b->screenRect().center());
+        if (!hit || hit->pointerHandler() != b) continue;
+        reachable.emplace_back(b, screen);
+    }
+    std::vector<Button*> out;
+    if (reachable.empty()) return out;
+    const CanvasGroup* top = reachable.back().second;
+    for (auto& [b, screen] : reachable)
+        if (screen == top) out.push_back(b);
+    return out;
+}
+
+Button* UiSystem::refreshFocus(const std::vector<Entry>& order) {
+    std::vector<Button*> list = focusable(order);
+    Button* current = focus_.get();
+    if (!current || std::find(list.begin(), list.end(), current) == list.end())
+        setFocus(list.empty() ? nullptr : list.front());
+    return focus_.get();
+}
+
+void UiSystem::setFocus(Button* b) {
+    Button* old = focus_.get();
+    if (old == b) return;
+    if (old) old->focused_ = false;
+    // A press the focus leaves is let go outside, as a finger sliding off would.
+    if (Button* p = pressing_.get(); p && p != b) {
+        pressing_.reset();
+        p->pointerUp(p->screenRect().center(), false);
+    }
+    focus_ = Handle<Button>(b);
+    if (b) b->focused_ = true;
+}
+
+Button* UiSystem::focus() {
+    std::vector<Entry> order;
+    collect(order);
+    return refreshFocus(order);
+}
+
+void UiSystem::moveFocus(Direction d) {
+    std::vector<Entry> order;
+    collect(order);
+    Button* from = refreshFocus(order);
+    if (!from) return;
+    Vec2 way = screenWay(d), at = from->screenRect().center();
+    Button* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (Button* b : focusable(order)) {
+        Vec2 v = b->screenRect().center() - at;
+        float along = glm::dot(v, way);
+        if (along <= 0.5f) continue; // not that way
+        // Straight ahead beats nearer but off to the side.
+        float aside = std::abs(v.x * way.y - v.y * way.x);
+        float score = along + 2 * aside;
+        if (score < bestScore) {
+            bestScore = score;
+            best = b;
+        }
+    }
+    if (best) setFocus(best);
+}
+
+void UiSystem::pressFocus() {
+    Button* b = focus();
+    if (!b) return;
+    pressing_ = Handle<Button>(b);
+    b->pointerDown(b->screenRect().center());
+}
+
+void UiSystem::releaseFocus() {
+    Button* b = pressing_.get();
+    pressing_.reset();
+    if (!b) return;
+    bool still = focus() == b;
+    b->pointerUp(b->screenRect().center(), still);
 }
 
 bool UiSystem::click(std::string_view objectName) {
@@ -151,6 +312,7 @@ void UiSystem::emit(Layer2D& layer) {
     screen_ = layer.size();
     std::vector<Entry> order;
     collect(order);
+    refreshFocus(order); // a screen shown during this frame shows its focus at once
     for (auto& e : order) {
         float a = e.widget->effectiveAlpha();
         if (a <= 0.001f) continue;

@@ -9,11 +9,22 @@
 
 namespace bk {
 
+class Button;
+class CanvasGroup;
+class Input;
+
 // Lays out every canvas, routes pointer presses to the topmost widget that
 // takes them, and draws the interface into a 2D layer. Works without a window:
 // tests press widgets by name.
+//
+// A shown screen (a canvas group with buttons a press could reach) gives one
+// of its buttons the focus, so it can be played without pointing: a
+// controller's d-pad, its left stick flicked, or the arrow keys move it; A or
+// Enter presses it, as a press and release of the mouse would.
 class UiSystem : public EngineSystem {
 public:
+    enum class Direction { Up, Down, Left, Right };
+
     explicit UiSystem(Engine& engine) : engine_(engine) {}
     // The one of this engine, made on first use.
     static UiSystem& of(Engine& engine);
@@ -27,6 +38,22 @@ public:
     void pointerUp(int id, const Vec2& p);
     // Arrow keys / WASD for every joystick: x right, y up, each -1…1.
     void setKeyboardAxes(const Vec2& v);
+    // A controller's left stick for every joystick: x right, y up, each -1…1.
+    void setPadAxes(const Vec2& v);
+
+    // The focused button: on the topmost shown canvas group, among its
+    // visible, interactable buttons that a press at their centre would reach
+    // (the first of them in tree order until moved); none when no group
+    // shows such a button. Groups are counted from the outermost one above
+    // a button, so a button's own group does not make a screen of it.
+    Button* focus();
+    // To the nearest of those buttons that way on the screen; at the last
+    // one that way the focus stays.
+    void moveFocus(Direction d);
+    // A controller's A (or Enter) went down / up: the focused button is
+    // pressed, and clicks on release unless the focus moved meanwhile.
+    void pressFocus();
+    void releaseFocus();
 
     // Presses and releases the centre of the named widget, as a finger would:
     // answers whether that widget (or the handler it belongs to) took it.
@@ -56,11 +83,20 @@ private:
     };
     void collect(std::vector<Entry>& out);
     void layoutNode(SceneObject& o, const Rect& parent, float scale, std::vector<Entry>* out);
+    static Widget* topmostAt(const std::vector<Entry>& order, const Vec2& p);
+    static const CanvasGroup* outermostGroup(const Widget& w);
+    static std::vector<Button*> focusable(const std::vector<Entry>& order);
+    Button* refreshFocus(const std::vector<Entry>& order);
+    void setFocus(Button* b);
+    void readNavigation(const Input& in);
 
     Engine& engine_;
     Vec2 screen_{1280, 720};
     Layer2D* target_ = nullptr;
     std::map<int, Handle<Widget>> captured_;
+    Handle<Button> focus_;
+    Handle<Button> pressing_;  // pressed by A or Enter, clicks on their release
+    bool stickCentred_ = true; // a flick moves the focus once, then the stick must return
 };
 
 } // namespace bk

@@ -70,5 +70,90 @@ TEST(Input, MouseTouchesAndQuitArriveAtTheInputStep) {
     EXPECT_TRUE(in.quitRequested()) << "a quit request stays";
 }
 
+TEST(Input, APadPluggedInAndOutLeavesNothingHeld) {
+    Input in;
+    in.setPadButton(7, PadButton::A, true); // not plugged in yet: nothing
+    in.readInput();
+    EXPECT_EQ(in.padCount(), 0);
+    EXPECT_FALSE(in.padButton(PadButton::A));
+
+    in.plugPad(7);
+    in.setPadButton(7, PadButton::A, true);
+    in.setPadAxis(7, PadAxis::LeftX, 32767);
+    in.readInput();
+    EXPECT_EQ(in.padCount(), 1);
+    EXPECT_TRUE(in.padButtonDown(PadButton::A));
+    EXPECT_TRUE(in.padButton(PadButton::A));
+    EXPECT_EQ(in.padStick(), Vec2(1, 0));
+    in.readInput();
+    EXPECT_FALSE(in.padButtonDown(PadButton::A)) << "an edge lasts one frame";
+    EXPECT_TRUE(in.padButton(PadButton::A));
+
+    // Pulled out mid-press and mid-tilt: the button goes up, the stick centres.
+    in.unplugPad(7);
+    in.readInput();
+    EXPECT_EQ(in.padCount(), 0);
+    EXPECT_TRUE(in.padButtonUp(PadButton::A));
+    EXPECT_FALSE(in.padButton(PadButton::A));
+    EXPECT_EQ(in.padStick(), Vec2(0));
+    in.setPadAxis(7, PadAxis::LeftY, -32768);
+    in.unplugPad(7); // twice: nothing more
+    in.readInput();
+    EXPECT_FALSE(in.padButtonUp(PadButton::A));
+    EXPECT_EQ(in.padStick(), Vec2(0));
+
+    // Back in under the same id: a fresh pad.
+    in.plugPad(7);
+    in.plugPad(7);
+    in.readInput();
+    EXPECT_EQ(in.padCount(), 1);
+    EXPECT_FALSE(in.padButton(PadButton::A));
+    EXPECT_EQ(in.padStick(), Vec2(0));
+}
+
+TEST(Input, TwoPadsReadAsOne) {
+    Input in;
+    in.plugPad(1);
+    in.plugPad(2);
+    in.setPadButton(1, PadButton::DPadDown, true);
+    in.setPadButton(2, PadButton::DPadDown, true);
+    in.setPadAxis(1, PadAxis::LeftX, 8000);
+    in.setPadAxis(2, PadAxis::LeftY, 20000);
+    in.readInput();
+    EXPECT_EQ(in.padCount(), 2);
+    EXPECT_NEAR(in.padStick().y, -20000 / 32767.0f, 1e-6) << "the most deflected stick";
+    EXPECT_EQ(in.padStick().x, 0);
+    // One pad leaving while the other still holds the button: still held.
+    in.unplugPad(2);
+    in.readInput();
+    EXPECT_TRUE(in.padButton(PadButton::DPadDown));
+    EXPECT_NEAR(in.padStick().x, 8000 / 32767.0f, 1e-6);
+    in.setPadButton(1, PadButton::DPadDown, false);
+    in.readInput();
+    EXPECT_FALSE(in.padButton(PadButton::DPadDown));
+    EXPECT_TRUE(in.padButtonUp(PadButton::DPadDown));
+}
+
+TEST(Input, PadStickReadsOneAtFullTiltWithUpPositive) {
+    struct Case {
+        int x, y;
+        Vec2 stick;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0}},        {32767, 0, {1, 0}},     {-32768, 0, {-1, 0}},
+        {0, -32768, {0, 1}},   {0, 32767, {0, -1}},    {-32768, -32768, {-1, 1}},
+        {16384, 0, {0.5f, 0}}, {0, -8192, {0, 0.25f}},
+    };
+    for (const Case& c : cases) {
+        Input in;
+        in.plugPad(0);
+        in.setPadAxis(0, PadAxis::LeftX, c.x);
+        in.setPadAxis(0, PadAxis::LeftY, c.y);
+        in.readInput();
+        EXPECT_NEAR(in.padStick().x, c.stick.x, 1e-4) << c.x << "," << c.y;
+        EXPECT_NEAR(in.padStick().y, c.stick.y, 1e-4) << c.x << "," << c.y;
+    }
+}
+
 } // namespace
 } // namespace bk
