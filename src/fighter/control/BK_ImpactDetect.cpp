@@ -8,6 +8,7 @@
 #include "fighter/control/BK_Sound.h"
 #include "fighter/weapons/BK_Dismemberment.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -19,6 +20,18 @@ namespace {
 bool isPart(const Handle<RigidBody>& part, const SceneObject& o) {
     const RigidBody* b = part.get();
     return b && &b->object() == &o;
+}
+
+// Whether the body is one of the fighter's parts that its joint no longer holds.
+bool cutOff(const BK_Player& p, const RigidBody* body) {
+    const auto bodies = p.partBodies();
+    for (std::size_t i = 1; i < bodies.size(); ++i)
+        if (bodies[i] == body) {
+            const ConfigurableJoint* j =
+                i < p.playerJoints.size() ? p.playerJoints[i].get() : nullptr;
+            return !j || !j->connectedBody;
+        }
+    return false;
 }
 
 BK_Dismemberment* severing(const BK_Dependencies& deps) {
@@ -43,12 +56,13 @@ void BK_ImpactDetect::onContactBegin(const Collision& collision) {
     const Vec3 dir = normalizedOrZero(here - other->transform().position());
 
     if (BK_Dismemberment* d = severing(deps); d && s >= d->dismemberRequiredForce && foreign) {
-        dismembered = true;
         state.impactedPart = thisPhysics;
         state.impactDir = dir;
         state.impactForce = d->dismemberForce;
         state.Damaged();
         DismemberOnCommand();
+        // Only a part that really came off stops feeling contacts.
+        dismembered = cutOff(*deps.player, thisPhysics.get());
         return;
     }
     if (dismembered) return;

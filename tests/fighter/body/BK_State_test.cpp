@@ -119,9 +119,10 @@ TEST_F(FighterState, KnockedOutPushesTheHeadShowsStarsAndGoesLimp) {
     s.impactDir = {0, 0, -1};
     s.KnockedOut();
 
-    EXPECT_NEAR(p.headPhysics->velocity().z - head0.z, -120 / p.headPhysics->mass(), 1e-3f);
-    EXPECT_NEAR(p.bodyUpperPhysics->velocity().z - chest0.z, -60 / p.bodyUpperPhysics->mass(),
-                1e-3f);
+    const float push = s.KnockReactForce;
+    EXPECT_NEAR(p.headPhysics->velocity().z - head0.z, -push / p.headPhysics->mass(), 1e-3f);
+    EXPECT_NEAR(p.bodyUpperPhysics->velocity().z - chest0.z,
+                -0.5f * push / p.bodyUpperPhysics->mass(), 1e-3f);
     EXPECT_EQ(effects->transform().childCount(), 1u);
     ASSERT_TRUE(s.knockedOutStars);
     EXPECT_EQ(s.knockedOutStars->transform().parent(), &p.headPhysics->transform());
@@ -146,7 +147,7 @@ TEST_F(FighterState, ASecondKnockOutHitsAgainButKeepsTheStars) {
     p.armLeftJoint->slerpDrive = p.armsPoseJointDrive;
     s.KnockedOut();
     EXPECT_EQ(s.knockedOutStars.get(), stars);
-    EXPECT_NEAR(p.headPhysics->velocity().x - vx, 120 / p.headPhysics->mass(), 1e-3f);
+    EXPECT_NEAR(p.headPhysics->velocity().x - vx, s.KnockReactForce / p.headPhysics->mass(), 1e-3f);
     EXPECT_EQ(effects->transform().childCount(), 2u);
     EXPECT_EQ(p.armLeftJoint->slerpDrive.spring, p.ragdollSpring);
     steps(1);
@@ -174,7 +175,7 @@ TEST_F(FighterState, DamagedPushesThePartAndSpawnsBothEffectsThere) {
     s.impactDir = {0, 0, 1};
     s.impactForce = s.reactForce;
     s.Damaged();
-    EXPECT_NEAR(arm.velocity().z - v0.z, 150 / arm.mass(), 1e-3f);
+    EXPECT_NEAR(arm.velocity().z - v0.z, s.reactForce / arm.mass(), 1e-3f);
     ASSERT_EQ(effects->transform().childCount(), 2u);
     for (Transform* fx : effects->transform().children())
         EXPECT_LT(glm::distance(fx->position(), arm.position()), 1e-4f);

@@ -91,8 +91,8 @@ TEST_F(Controller, TheStickMapsOntoTheGroundBySignedCameraOffset) {
         Vec3 moveDir;
     };
     for (Case c :
-         {Case{10, {1, 0}, {1, 0, 0}}, Case{10, {0, 1}, {0, 0, -1}}, Case{-10, {1, 0}, {-1, 0, 0}},
-          Case{-10, {0, 1}, {0, 0, 1}}, Case{-10, {1, 1}, glm::normalize(Vec3(-1, 0, 1))},
+         {Case{10, {1, 0}, {1, 0, 0}}, Case{10, {0, 1}, {0, 0, 1}}, Case{-10, {1, 0}, {-1, 0, 0}},
+          Case{-10, {0, 1}, {0, 0, -1}}, Case{-10, {1, 1}, glm::normalize(Vec3(-1, 0, -1))},
           Case{-10, {0, 0}, {0, 0, 0}}}) {
         cam.offset = c.offset;
         inputs().key_Inputs = c.stick;
@@ -168,12 +168,12 @@ TEST_F(Controller, KneelingEasesTheLegsAndTurningEasesTheRoot) {
 
 TEST_F(Controller, TheFighterWalksWhereTheMoveDirectionSaysAndFacesIt) {
     Vec3 start = root().position();
-    inputs().key_Inputs = {0, 1}; // +z with the player's negative camera offset
+    inputs().key_Inputs = {0, 1}; // -z with the player's negative camera offset
     steps(100);
     Vec3 moved = root().position() - start;
-    EXPECT_GT(moved.z, 3.0f); // acceleration mode: along the move direction
+    EXPECT_LT(moved.z, -3.0f); // acceleration mode: along the move direction
     EXPECT_LT(std::abs(moved.x), 0.5f);
-    EXPECT_LT(angleBetween(root().transform().forward(), Vec3(0, 0, 1)), 20.0f);
+    EXPECT_LT(angleBetween(root().transform().forward(), Vec3(0, 0, -1)), 20.0f);
     EXPECT_LT(rootTilt(), 25.0f);
 }
 

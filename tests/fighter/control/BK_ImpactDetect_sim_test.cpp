@@ -37,6 +37,12 @@ protected:
         touch(b, a, s);
     }
     float hp(const BK_Dependencies& d) const { return d.health->playerHealth; }
+    // The fighter's own contact speeds: an ordinary hit, a knock-out, a cut.
+    float ordinary() const {
+        return 0.5f * (state().reactRequiredForce + state().impactRequiredKo);
+    }
+    float knockOut() const { return state().impactRequiredKo; }
+    float sever() const { return deps->dismember->dismemberRequiredForce; }
 
     BK_Dependencies* other = nullptr;
 };
@@ -58,7 +64,7 @@ TEST_F(Impact, ChargesByTheStrikersValueForThePartStruck) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         deps->health->playerHealth = other->health->playerHealth = 100;
-        meet(*(player().*c.mine), *(other->player.get()->*c.theirs), 40);
+        meet(*(player().*c.mine), *(other->player.get()->*c.theirs), ordinary());
         EXPECT_FLOAT_EQ(hp(*deps), 100 - c.lostByMe);
         EXPECT_FLOAT_EQ(hp(*other), 100 - c.lostByThem);
         steps(16); // past both health locks
@@ -67,14 +73,14 @@ TEST_F(Impact, ChargesByTheStrikersValueForThePartStruck) {
 
 TEST_F(Impact, BelowTheReactionSpeedNothingHappens) {
     Vec3 dir = state().impactDir;
-    meet(*player().headPhysics, *other->player->headPhysics, 34.9f);
+    meet(*player().headPhysics, *other->player->headPhysics, 0.99f * state().reactRequiredForce);
     EXPECT_EQ(hp(*deps), 100);
     EXPECT_EQ(hp(*other), 100);
     EXPECT_EQ(state().impactDir, dir);
 }
 
 TEST_F(Impact, AHardHeadHitKnocksTheOwnerOutAndTheStrikerChargesIt) {
-    meet(*player().headPhysics, *other->player->handRightPhysics, 150);
+    meet(*player().headPhysics, *other->player->handRightPhysics, knockOut());
     EXPECT_TRUE(state().isKnockedOut);
     EXPECT_FALSE(other->state->isKnockedOut);
     // The head's own detector charges nothing; the fist's charges headDamage.
@@ -83,7 +89,7 @@ TEST_F(Impact, AHardHeadHitKnocksTheOwnerOutAndTheStrikerChargesIt) {
 }
 
 TEST_F(Impact, HeadsMeetingHardKnockBothOutAndCostNeitherAnything) {
-    meet(*player().headPhysics, *other->player->headPhysics, 150);
+    meet(*player().headPhysics, *other->player->headPhysics, knockOut());
     EXPECT_TRUE(state().isKnockedOut);
     EXPECT_TRUE(other->state->isKnockedOut);
     EXPECT_EQ(hp(*deps), 100);
@@ -92,29 +98,30 @@ TEST_F(Impact, HeadsMeetingHardKnockBothOutAndCostNeitherAnything) {
 
 TEST_F(Impact, TheHealthLockDropsHitsWithinAThirdOfASecond) {
     RigidBody& head = *other->player->headPhysics;
-    touch(*player().handLeftPhysics, head, 40);
+    touch(*player().handLeftPhysics, head, ordinary());
     steps(14); // 0.28 s: still locked
-    touch(*player().handLeftPhysics, head, 100);
+    touch(*player().handLeftPhysics, head, 0.9f * sever());
     EXPECT_EQ(hp(*other), 80);
     steps(2); // 0.32 s
-    touch(*player().handLeftPhysics, head, 40);
+    touch(*player().handLeftPhysics, head, ordinary());
     EXPECT_EQ(hp(*other), 60);
 }
 
 TEST_F(Impact, AnExtremeContactSeversTheStruckPartWithoutCharging) {
     BK_Dismemberment& cut = *other->dismember;
-    meet(*player().handLeftPhysics, *other->player->armLeftPhysics, 350);
+    meet(*player().handLeftPhysics, *other->player->armLeftPhysics, sever());
     EXPECT_EQ(cut.cutsAsked(BK_Dismemberment::ArmLeft), 1);
     // The fist was cut off too: both sides of a contact that hard take step one.
     EXPECT_EQ(deps->dismember->cutsAsked(BK_Dismemberment::HandLeft), 1);
     EXPECT_EQ(hp(*other), 100);
-    // A part cut by its own detector ignores ordinary contacts from then on.
+    // The cut leaves the arm on (severing itself is not built yet): it goes
+    // on feeling contacts, and charges them.
     steps(16);
-    touch(*other->player->armLeftPhysics, *player().headPhysics, 40);
-    EXPECT_EQ(hp(*deps), 100);
+    touch(*other->player->armLeftPhysics, *player().headPhysics, ordinary());
+    EXPECT_EQ(hp(*deps), 100 - other->controller->headDamage);
     // Without an enabled dismemberment there is no severing at all.
     cut.setEnabled(false);
-    touch(*other->player->headPhysics, *player().handRightPhysics, 500);
+    touch(*other->player->headPhysics, *player().handRightPhysics, 1.5f * sever());
     EXPECT_EQ(cut.cutsAsked(BK_Dismemberment::Head), 0);
 }
 
@@ -126,7 +133,7 @@ TEST_F(Impact, ALowFighterMayLoseTheTouchedPartOnAnyReachingHit) {
     int cuts = 0, hits = 0;
     for (int i = 0; i < 400; ++i, ++hits) {
         // A hand touched: no charge, the roll still comes.
-        touch(*player().headPhysics, *other->player->handLeftPhysics, 40);
+        touch(*player().headPhysics, *other->player->handLeftPhysics, ordinary());
         h.playerHealth = 0; // keep it low, whatever the charge
         cuts = other->dismember->cutsAsked(BK_Dismemberment::HandLeft);
     }
