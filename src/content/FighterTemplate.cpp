@@ -74,6 +74,9 @@ constexpr float kSupportForce = 4;
 // share of the defaults (35, 150, 350 m/s, set for fists that fly loose).
 constexpr float kContactScale = 0.07f;
 
+// The feet's damper (1000 by default), N·m·s/rad.
+constexpr float kFootDamper = 3000;
+
 // The shove a struck part gets, and the one a knock-out gives the head, N·s.
 constexpr float kReactForce = 20;
 constexpr float kKnockReactForce = 40;
@@ -418,6 +421,10 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     SceneObject& tracker = root.createChild("Head_Tracker");
     tracker.transform().setLocalPosition({0, d.neckY() - d.pelvisY(), 0});
 
+    // Held as stiff as their springs, feet driven straight from a crouch
+    // kick the body off the floor when a fighter gets up; at three times the
+    // damping they push it up instead.
+    player.footLeftDamper = player.footRightDamper = kFootDamper;
     state.dependencies = &deps;
     state.reactRequiredForce *= kContactScale;
     state.impactRequiredKo *= kContactScale;
