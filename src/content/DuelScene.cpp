@@ -28,11 +28,14 @@ namespace {
 constexpr const char* kPlayerName = "Player Fighter";
 constexpr const char* kOpponentName = "Opponent Fighter";
 
+// Width of the open ground, m.
+constexpr float kOpenGroundWidth = 80;
+
 void buildOpenGround(Scene& scene) {
     defineGameLayers();
     SceneObject& floor = scene.createObject("Open Ground");
     floor.layer = GameLayers::kGround;
-    const Vec3 size{80, 1, 80};
+    const Vec3 size{kOpenGroundWidth, 1, kOpenGroundWidth};
     floor.transform().setPosition({0, -0.5f, 0});
     floor.addComponent<BoxCollider>().size = size;
     floor.addComponent<MeshRenderer>(Mesh::box(size),
@@ -105,6 +108,14 @@ DuelScene::Fighters DuelScene::build(Scene& scene, std::size_t level, bool autop
         a.target = &f.opponent->player->rootPhysics->transform();
     }
     return f;
+}
+
+void DuelScene::putOpponentAside(const Fighters& f) {
+    const float corner = 0.45f * kOpenGroundWidth;
+    f.opponent->transform().setPosition({corner, 0, corner});
+    f.opponent->object().setActive(false);
+    f.player->controller->headTrackContainer.clear();
+    f.opponent->controller->headTrackContainer.clear();
 }
 
 DuelScene::Fighters DuelScene::find(Engine& engine) {

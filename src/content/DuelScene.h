@@ -29,6 +29,12 @@ public:
     static Fighters build(Scene& scene, std::size_t level, bool autopilot);
     // The two fighters of the loaded duel.
     static Fighters find(Engine& engine);
+    // For measuring the player's walk: the opponent taken out of play,
+    // inactive at a far corner of the open ground, out of every path and
+    // beyond head tracking, and neither fighter tracking the other. The
+    // follow camera keeps the opponent, so it stands back as far as it does
+    // in a match with the fighters far apart.
+    static void putOpponentAside(const Fighters& f);
 };
 
 } // namespace bk

@@ -24,6 +24,12 @@ grep -Eq "^all_at_rest: (yes|no)$" "$tmp/a"
 run scenario props --seconds 3 --seed 5 >"$tmp/b" 2>/dev/null || true
 cmp -s "$tmp/a" "$tmp/b" || { echo "the same seed gave different figures:"; diff "$tmp/a" "$tmp/b"; exit 1; }
 
+# A switch stands alone or takes 0 or 1; the flag after it is read as a flag.
+run scenario walk --run --seconds 0.5 >"$tmp/c" 2>/dev/null || true
+grep -qx "run: yes" "$tmp/c" || { echo "walk --run did not run"; cat "$tmp/c"; exit 1; }
+run scenario walk --run 0 --seconds 0.5 >"$tmp/c" 2>/dev/null || true
+grep -qx "run: no" "$tmp/c" || { echo "walk --run 0 ran"; cat "$tmp/c"; exit 1; }
+
 expect_error() {
     local needle="$1"
     shift
@@ -43,4 +49,5 @@ expect_error "--seed" scenario props --seed x
 expect_error "--every" scenario props --every 5
 expect_error "scenario needs a NAME" scenario
 expect_error "frobnicate" frobnicate
+expect_error "'2'" scenario walk --run 2
 echo "lab command line ok"

@@ -3,6 +3,7 @@
 #include "fighter/control/BK_Inputs.h"
 
 #include "content/FighterTemplate.h"
+#include "fighter/FighterMeasures.h"
 #include "platform/scene/SceneObject.h"
 
 namespace bk::test {
@@ -20,7 +21,7 @@ SceneObject& FighterFixture::spawnFighter(const Vec3& at, float facing) {
 }
 
 float FighterFixture::rootTilt() const {
-    return angleBetween(player().rootPhysics->rotation() * kUp, kUp);
+    return bk::rootTilt(*deps);
 }
 
 void FighterFixture::goLimp() {

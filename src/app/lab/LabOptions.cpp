@@ -9,11 +9,10 @@ namespace bk {
 
 namespace {
 
-// Whether the named scenario lists this flag among its own.
-bool scenarioFlag(const std::string& scenario, std::string_view name) {
-    const Scenario* s = findScenario(scenario);
-    if (!s || !s->flags) return false;
-    std::string_view all = s->flags;
+// Whether the space separated list names this flag.
+bool listed(const char* list, std::string_view name) {
+    if (!list) return false;
+    std::string_view all = list;
     while (!all.empty()) {
         std::size_t space = all.find(' ');
         if (all.substr(0, space) == name) return true;
@@ -21,6 +20,16 @@ bool scenarioFlag(const std::string& scenario, std::string_view name) {
         all.remove_prefix(space + 1);
     }
     return false;
+}
+
+// Whether the named scenario lists this flag (or switch) among its own.
+bool scenarioFlag(const std::string& scenario, std::string_view name) {
+    const Scenario* s = findScenario(scenario);
+    return s && listed(s->flags, name);
+}
+bool scenarioSwitch(const std::string& scenario, std::string_view name) {
+    const Scenario* s = findScenario(scenario);
+    return s && listed(s->switches, name);
 }
 
 } // namespace
@@ -41,6 +50,7 @@ std::string LabOptions::usage() {
            "  --frames-dir DIR  write a PNG every K fixed steps (needs a display)\n"
            "  --every K         fixed steps between pictures (default 25)\n"
            "  --NAME VALUE      a flag of the scenario's own (list shows them)\n"
+           "  --NAME [0|1]      a switch of the scenario's own, on when given alone\n"
            "  --count N         matches: how many (default 1)\n"
            "  --stage K         matches: every match at stage K (default: the saved stage)\n"
            "  --player I        matches: the player's fighter, by index (default: the saved one)\n"
@@ -118,6 +128,11 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
             o.maxSeconds = s;
         } else if (o.command == Command::Matches && a == "--data-dir") {
             o.dataDir = value();
+        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0 &&
+                   scenarioSwitch(o.scenario, std::string_view(a).substr(2))) {
+            std::string name(std::string_view(a).substr(2));
+            bool given = i + 1 < args.size() && (args[i + 1] == "0" || args[i + 1] == "1");
+            o.extra[name] = given ? args[++i] : "1";
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0 &&
                    scenarioFlag(o.scenario, std::string_view(a).substr(2))) {
             std::string name(std::string_view(a).substr(2));

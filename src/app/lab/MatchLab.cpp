@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/lab/FightSoundness.h"
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
 #include "content/FighterCatalog.h"
@@ -139,9 +140,13 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     float hp[2] = {deps[0]->health->playerHealth, deps[1]->health->playerHealth};
     bool ko[2] = {false, false}, below[2] = {false, false};
     const double start = engine.time.time() - dt;
+    FightSoundness sound;
+    sound.watch(*deps[0]);
+    sound.watch(*deps[1]);
 
     while (!gm->winShown() && !gm->loseShown() && engine.time.time() - start < maxSeconds) {
         engine.frame(dt);
+        sound.step();
         for (int i = 0; i < 2; ++i) {
             BK_Dependencies& d = *deps[i];
             float now = d.health->playerHealth;
@@ -174,6 +179,9 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     r.hp[1] = hp[1];
     r.winner = gm->winShown() ? "player" : gm->loseShown() ? "enemy" : "none";
     r.coins = SaveManager::GetInstance()->GetOwnedMoney() - moneyBefore;
+    r.fastestRoot = sound.fastestRoot();
+    r.largestJointGap = sound.largestJointGap();
+    r.deepestPart = sound.deepestPart();
     return r;
 }
 
@@ -181,11 +189,13 @@ std::string MatchLab::line(const Result& r) {
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
-                  "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d%s%s%s",
+                  "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d fastest_root=%.1f "
+                  "joint_gap=%.3f deepest_part=%.3f%s%s%s",
                   static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(),
                   r.player.c_str(), r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0],
                   r.hits[1], double(r.hp[0]), double(r.hp[1]), r.knockouts[0], r.knockouts[1],
-                  r.falls[0], r.falls[1], r.coins, r.nonfinite ? " nonfinite" : "",
+                  r.falls[0], r.falls[1], r.coins, double(r.fastestRoot), double(r.largestJointGap),
+                  double(r.deepestPart), r.nonfinite ? " nonfinite" : "",
                   r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
     return buf;
 }
@@ -216,7 +226,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
         falls = 0;
     long long coins = 0;
-    float deepest = 0;
+    float deepest = 0, fastestRoot = 0, jointGap = 0, deepestPart = 0;
     std::vector<double> seconds;
     for (int k = 0; k < o.count; ++k) {
         Result r = play(o.seed + std::uint64_t(k), stage, player, o.maxSeconds);
@@ -229,6 +239,9 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         limbInGround += r.limbInGround;
         falls += r.falls[0] + r.falls[1];
         deepest = std::max(deepest, r.deepest);
+        fastestRoot = std::max(fastestRoot, r.fastestRoot);
+        jointGap = std::max(jointGap, r.largestJointGap);
+        deepestPart = std::max(deepestPart, r.deepestPart);
         coins += r.coins;
         seconds.push_back(r.seconds);
     }
@@ -245,6 +258,9 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.count("in_ground", inGround);
     report.count("limb_in_ground", limbInGround);
     report.value("deepest_in_ground_m", deepest, 3);
+    report.value("fastest_root_mps", fastestRoot, 2);
+    report.value("largest_joint_gap_m", jointGap, 4);
+    report.value("deepest_part_m", deepestPart, 4);
     report.count("falls", falls);
     report.count("coins_paid", coins);
     report.check(timeouts == 0, "a match was still going at the --max-seconds cap");

@@ -32,6 +32,12 @@ public:
         // The same of a limb (a fist or an arm pressed into the floor).
         bool limbInGround = false;
         float deepest = 0; // furthest any part's centre of mass went into them, m
+        // Over every step: the fastest a pelvis went, m/s; the widest a held
+        // joint's anchors came apart, m; the deepest a part's contact with the
+        // level's static colliders overlapped, m.
+        float fastestRoot = 0;
+        float largestJointGap = 0;
+        float deepestPart = 0;
     };
 
     static void run(const LabOptions& options, LabReport& report);

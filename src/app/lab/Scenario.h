@@ -13,6 +13,8 @@ struct Scenario {
     void (*run)(ScenarioRun& run);
     // The scenario's own flags, each taking a value, space separated ("impulse dir").
     const char* flags = nullptr;
+    // Its switches, given alone (--gun, read as 1) or with 0 or 1 after them.
+    const char* switches = nullptr;
 };
 
 } // namespace bk

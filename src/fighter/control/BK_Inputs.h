@@ -52,9 +52,11 @@ public:
     void onStart() override;
     void onFrame() override;
 
-    // For tests and the lab: the strike cycle and the wander intent.
+    // For tests and the lab: the strike cycle and the wander intent. Setting
+    // the intent lasts until the next wander draw (every 2 to 5 s).
     bool strikeInProgress() const { return actionPerform; }
     bool wantsToCloseIn() const { return moveFoward; }
+    void setWantsToCloseIn(bool on) { moveFoward = on; }
 
 private:
     void playerStep();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/scene/SceneObject.h"
 
@@ -38,12 +39,18 @@ bool Joint::broken() const {
     return native_->broken;
 }
 
-float Joint::anchorGap() const {
-    const JointConstraint* c = native_->constraint.get();
-    if (!c) return 0;
-    const btVector3 a = (c->getRigidBodyA().getCenterOfMassTransform() * c->frameA).getOrigin();
-    const btVector3 b = (c->getRigidBodyB().getCenterOfMassTransform() * c->frameB).getOrigin();
-    return (a - b).length();
+std::optional<Joint::WorldAnchors> Joint::worldAnchors() const {
+    const JointNative& jn = *native_;
+    if (!jn.constraint || !jn.a) return std::nullopt;
+    const btRigidBody& a = *PhysicsAccess::of(*jn.a).body;
+    WorldAnchors w;
+    w.onBody = toVec((a.getCenterOfMassTransform() * jn.constraint->frameA).getOrigin());
+    // With no connected body, frame B is already in world space.
+    btTransform b =
+        jn.b ? PhysicsAccess::of(*jn.b).body->getCenterOfMassTransform() * jn.constraint->frameB
+             : jn.constraint->frameB;
+    w.onConnected = toVec(b.getOrigin());
+    return w;
 }
 
 RigidBody* Joint::body() const {

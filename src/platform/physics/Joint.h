@@ -1,6 +1,7 @@
 #pragma once
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Math.h"
 #include "platform/physics/JointRows.h"
@@ -49,9 +50,15 @@ public:
     Vec3 currentForce() const;
     Vec3 currentTorque() const;
     bool broken() const;
-    // How far apart the joint's two anchor points are now, m: the stretch of
-    // the joint. 0 while it is not simulated.
-    float anchorGap() const;
+    // Where the solver holds the joint's two anchors in the world: on this
+    // body, and on the connected body (or the world point). Apart by as much
+    // as the joint gives way; none while the joint is not in the world (not
+    // yet made, broken, or waiting for a body to be simulated).
+    struct WorldAnchors {
+        Vec3 onBody{0};
+        Vec3 onConnected{0};
+    };
+    std::optional<WorldAnchors> worldAnchors() const;
     // The body this joint sits on.
     RigidBody* body() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fighter/FighterMeasures.h"
 #include "platform/scene/SceneObject.h"
 #include "support/FighterFixture.h"
 
@@ -12,14 +13,10 @@ namespace {
 // What a player sees of a fighter over simulated seconds.
 class FighterSim : public FighterFixture {
 protected:
-    FighterSim() {
-        steps(25);
-        restHead = headHeight();
-    }
+    FighterSim() { steps(25); }
 
     float headHeight() const { return player().headPhysics->position().y; }
-    bool upright() const { return rootTilt() <= 15 && headHeight() >= 0.85f * restHead; }
-    bool recovered() const { return state().balanced && upright(); }
+    bool upright() const { return bk::upright(*deps); }
 
     // Steps until the fighter is balanced and upright and stays so for a
     // second; the seconds from now until that stretch began, or -1.
@@ -28,7 +25,7 @@ protected:
         int since = -1;
         for (int i = 1; i <= limit + 50; ++i) {
             steps(1);
-            if (!recovered())
+            if (!upright())
                 since = -1;
             else if (since < 0)
                 since = i;
@@ -36,8 +33,6 @@ protected:
         }
         return -1;
     }
-
-    float restHead = 0;
 };
 
 TEST_F(FighterSim, StandsAMinuteWithoutSaggingTiltingOrWandering) {
@@ -135,10 +130,7 @@ TEST_F(FighterSim, DroppedFromTwoAndAHalfMetresItLandsAndStands) {
         steps(1);
         ++n;
         limp = limp || !d.state->active;
-        Quat r = d.player->rootPhysics->rotation();
-        if (limp && d.state->balanced && angleBetween(r * kUp, kUp) < 15 &&
-            d.player->headPhysics->position().y > 0.85f * restHead)
-            break;
+        if (limp && bk::upright(d)) break;
     }
     EXPECT_TRUE(limp);
     EXPECT_LT(n, 150) << "still not standing " << n * 0.02 << " s after the drop";
@@ -160,7 +152,7 @@ TEST_F(FighterSim, TheContainerStaysUnderTheFighterAndCarriesIt) {
     steps(1);
     EXPECT_NEAR(p.headPhysics->position().z - head.z, 4, 0.05f);
     steps(100);
-    EXPECT_TRUE(recovered());
+    EXPECT_TRUE(upright());
 }
 
 } // namespace

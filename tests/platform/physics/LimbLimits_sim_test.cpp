@@ -39,6 +39,34 @@ float gap(const StruckLimb& s) {
     return glm::length(a - (s.anchor->position() + Vec3(0, -0.2f, 0)));
 }
 
+TEST_F(LimbLimits, TheWorldAnchorsAreWhereTheSolverHoldsThem) {
+    StruckLimb held = strike("Held", 2, 0.5f);
+    // Its mass off the object's origin, so that the solver's frames differ from the object's.
+    held.fist->object().getComponent<BoxCollider>()->center = {0, -0.15f, 0};
+    EXPECT_FALSE(held.joint->worldAnchors()) << "the joint is not made before a step";
+    steps(2);
+    ASSERT_TRUE(held.joint->worldAnchors());
+    Joint::WorldAnchors a = *held.joint->worldAnchors();
+    EXPECT_LT(glm::distance(a.onBody, a.onConnected), 1e-3f);
+    EXPECT_LT(glm::distance(a.onConnected, held.anchor->position() + Vec3(0, -0.2f, 0)), 1e-4f);
+
+    held.fist->addForce(Vec3(400, 0, 0), ForceMode::Impulse);
+    float widest = 0;
+    for (int i = 0; i < 30; ++i) {
+        steps(1);
+        a = *held.joint->worldAnchors();
+        EXPECT_LT(
+            glm::distance(a.onBody, held.fist->transform().transformPoint(held.joint->anchor)),
+            1e-4f);
+        EXPECT_NEAR(glm::distance(a.onBody, a.onConnected), gap(held), 1e-4f);
+        widest = std::max(widest, glm::distance(a.onBody, a.onConnected));
+    }
+    EXPECT_GT(widest, 0.4f) << "the blow opened the socket toward its stretch";
+
+    held.joint->setEnabled(false);
+    EXPECT_FALSE(held.joint->worldAnchors()) << "a joint out of the world has no anchors";
+}
+
 TEST_F(LimbLimits, AStruckLimbStaysWithinItsStretch) {
     StruckLimb free = strike("Free", -2, std::numeric_limits<float>::infinity());
     StruckLimb held = strike("Held", 2, 0.5f);

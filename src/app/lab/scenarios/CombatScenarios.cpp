@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lab/FightSoundness.h"
 #include "app/lab/ScenarioRun.h"
 #include "app/lab/scenarios/LabInputs.h"
 #include "app/lab/scenarios/LabStage.h"
@@ -19,6 +20,7 @@
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
 #include "fighter/control/BK_StrikeSweep.h"
+#include "fighter/weapons/BK_Dismemberment.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
@@ -36,6 +38,11 @@ struct Hit {
     std::string struck;
 };
 
+// The least contact speed that severs a part of this fighter.
+float severSpeed(const BK_Dependencies& f) {
+    return f.dismember->dismemberRequiredForce;
+}
+
 // Watches both fighters' parts. A contact whose processing cost the other
 // fighter hit points is a landed hit; its speed is that contact's. Each part's
 // impact detector runs just before the probe on the same object, so a drop in
@@ -46,6 +53,9 @@ struct HitLog {
     std::vector<Hit> hits;
     // Every foreign contact between the two, whatever it cost.
     float fastestContact = 0;
+    // Contacts between the two (bare hands and feet: there are no weapons
+    // yet) at or above the lower of their sever speeds, each counted once.
+    long atSever = 0;
 
     int indexOf(const Transform& t) const {
         for (int i = 0; i < 2; ++i)
@@ -69,17 +79,18 @@ public:
         if (me < 0 || them < 0 || me == them) return;
         float s = glm::length(c.relativeVelocity);
         log->fastestContact = std::max(log->fastestContact, s);
+        // Both sides hear of each contact; the first fighter's side counts it.
+        if (me == 0 && s >= std::min(severSpeed(*log->fighters[0]), severSpeed(*log->fighters[1])))
+            ++log->atSever;
         float hp = log->fighters[them]->health->playerHealth;
         if (hp < log->lastHp[them]) log->hits.push_back({me, s, other->name});
         log->sync();
     }
 };
 
+// A kick lands with the shoe's toe cap as often as with the foot.
 void probe(HitLog& log, BK_Dependencies& f) {
-    for (RigidBody* b : f.player->partBodies()) b->object().addComponent<HitProbe>().log = &log;
-    // A kick lands with the shoe's toe cap as often as with the foot.
-    for (RigidBody* b : {f.controller->leftShoe.get(), f.controller->rightShoe.get()})
-        b->object().addComponent<HitProbe>().log = &log;
+    for (RigidBody* b : FightSoundness::partsOf(f)) b->object().addComponent<HitProbe>().log = &log;
 }
 
 void HitLog::watch(BK_Dependencies& a, BK_Dependencies& b) {
@@ -236,8 +247,14 @@ void runStrike(ScenarioRun& run, bool kick) {
     r.flag("striker_lost_hp", a.health->playerHealth < 100);
     r.flag("nonfinite", sound.nonfinite);
     r.value("lowest_part_m", sound.lowest, 3);
+    r.value("sever_speed_mps", severSpeed(b), 1);
     r.check(!sound.nonfinite, "a body went non-finite");
     r.check(hit != nullptr, kick ? "the kick did not land" : "the punch did not land");
+    if (hit) {
+        r.check(knocked || reacted, "the struck fighter did not react to the blow");
+        // A bare blow that lands this fast would cut the struck part off.
+        r.check(hit->speed < severSpeed(b), "the blow landed at the sever speed");
+    }
 }
 
 } // namespace
@@ -260,6 +277,9 @@ void runDuelScenario(ScenarioRun& run) {
     log.watch(a, b);
     log.sync();
     Soundness sound;
+    FightSoundness fight;
+    fight.watch(a);
+    fight.watch(b);
     long knockouts = 0;
     bool wasOut[2] = {false, false};
     BK_Dependencies* both[2] = {&a, &b};
@@ -278,6 +298,7 @@ void runDuelScenario(ScenarioRun& run) {
             wasOut[i] = s.isKnockedOut;
             sound.watch(*both[i]);
         }
+        fight.step();
         log.sync();
         frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 5);
     });
@@ -295,7 +316,6 @@ void runDuelScenario(ScenarioRun& run) {
         return n % 2 ? speeds[n / 2] : 0.5f * (speeds[n / 2 - 1] + speeds[n / 2]);
     };
     long over150 = std::count_if(speeds.begin(), speeds.end(), [](float s) { return s >= 150; });
-    long over350 = std::count_if(speeds.begin(), speeds.end(), [](float s) { return s >= 350; });
 
     LabReport& r = run.report();
     r.count("strikes_a", strikes[0]);
@@ -308,7 +328,7 @@ void runDuelScenario(ScenarioRun& run) {
     r.value("contact_speed_median", median(), 1);
     r.value("contact_speed_max", speeds.empty() ? 0 : speeds.back(), 1);
     r.count("hits_over_150", over150);
-    r.count("hits_over_350", over350);
+    r.count("hits_at_sever", log.atSever);
     r.count("knockouts", knockouts);
     r.value("hp_a", a.health->playerHealth, 1);
     r.value("hp_b", b.health->playerHealth, 1);
@@ -324,10 +344,13 @@ void runDuelScenario(ScenarioRun& run) {
     r.value("lowest_part_m", sound.lowest, 3);
     r.text("lowest_part", sound.lowestPart);
     r.value("end_lowest_part_m", end.lowest, 3);
+    fight.report(r);
     r.flag("nonfinite", sound.nonfinite);
     r.check(!sound.nonfinite, "a body went non-finite");
     r.check(end.lowest > -0.05f, "a fighter ended up inside the ground");
     r.check(hits[0] > 0 && hits[1] > 0, "a fighter landed no hit");
+    fight.check(r);
+    r.check(log.atSever == 0, "a bare blow landed at the sever speed");
 }
 
 void runGrabScenario(ScenarioRun& run) {

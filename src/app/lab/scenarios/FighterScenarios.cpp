@@ -9,6 +9,7 @@
 #include "app/lab/ScenarioRun.h"
 #include "app/lab/scenarios/LabStage.h"
 #include "content/FighterTemplate.h"
+#include "fighter/FighterMeasures.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_Procedural.h"
@@ -22,11 +23,6 @@
 namespace bk {
 
 namespace {
-
-// Upright as a player judges it: the pelvis within 15 degrees of vertical and
-// the head at 85 % of its standing height or more.
-constexpr float kUprightTilt = 15;
-constexpr float kUprightHead = 0.85f;
 
 // A tiled floor with its top at y = 0, a sun, and a camera that keeps the
 // fighter in view from its front right.
@@ -76,11 +72,9 @@ struct Fighter {
     BK_Inputs& inputs() const { return *deps->inputs; }
     Vec3 root() const { return player().rootPhysics->position(); }
     Vec3 head() const { return player().headPhysics->position(); }
-    // Degrees between the pelvis's up axis and world up.
-    float tilt() const { return angleBetween(player().rootPhysics->rotation() * kUp, kUp); }
-    bool upright() const { return tilt() <= kUprightTilt && head().y >= kUprightHead * restHead; }
-    // What the issue calls balanced again: recovery complete and standing.
-    bool recovered() const { return state().balanced && upright(); }
+    float tilt() const { return rootTilt(*deps); }
+    // Balanced again: recovery complete and the pelvis upright.
+    bool upright() const { return bk::upright(*deps); }
 };
 
 Fighter spawn(Engine& engine, const Vec3& at, float facing = 0) {
@@ -125,11 +119,11 @@ struct Recovery {
     bool wasLeft = false, wasRight = false;
 
     // At the event: a fighter still balanced and upright counts from zero.
-    void start(const Fighter& f) { since = f.recovered() ? 0 : -1; }
+    void start(const Fighter& f) { since = f.upright() ? 0 : -1; }
 
     void watch(const Fighter& f, double dt) {
         seconds += dt;
-        bool ok = f.recovered();
+        bool ok = f.upright();
         if (!ok)
             since = -1;
         else if (since < 0)
@@ -162,6 +156,9 @@ void reportRecovery(LabReport& report, const Recovery& r, const Fighter& f, doub
                                            std::to_string(limit) + " s or less");
 }
 
+// A shove that the fighter must catch with a step, N·s.
+constexpr float kStepShove = 150;
+
 // The pose steps the moves write: the joint's target slerped toward q by rate × dt.
 void toward(Engine& engine, ConfigurableJoint& j, const Quat& q, float rate) {
     j.targetRotation = slerp(j.targetRotation, q, rate * engine.time.fixedDeltaTime);
@@ -192,7 +189,8 @@ void runStandScenario(ScenarioRun& run) {
     report.flag("balanced_throughout", alwaysBalanced);
     report.check(lowest >= 0.9f * f.restHead, "the head dropped below 90 % of its rest height");
     report.check(tiltMax <= 10, "the root tilted more than 10 degrees");
-    report.check(drift < 0.5f, "the fighter drifted 0.5 m or more");
+    report.check(drift < 0.3f, "the fighter drifted 0.3 m or more");
+    report.check(alwaysBalanced, "the fighter lost its balance standing still");
 }
 
 void runShoveScenario(ScenarioRun& run) {
@@ -220,8 +218,14 @@ void runShoveScenario(ScenarioRun& run) {
     report.count("steps_taken", r.steps);
     report.flag("went_off_balance", r.wentOffBalance);
     report.value("widest_balance_offset_m", r.widestOffset, 3);
-    report.value("moved_m", horizontal(f.root(), start), 3);
-    reportRecovery(report, r, f, 6.0, "the shove");
+    const float moved = horizontal(f.root(), start);
+    report.value("moved_m", moved, 3);
+    reportRecovery(report, r, f, 3.0, "the shove");
+    // From a shove of 150 N·s on, the legs catch the body with a step; a
+    // lighter one may be taken standing.
+    if (impulse >= kStepShove)
+        report.check(r.steps >= 1, "the fighter took no step to catch the shove");
+    report.check(moved < 1, "the shove carried the fighter 1 m or more");
 }
 
 void runKnockoutScenario(ScenarioRun& run) {
@@ -307,7 +311,54 @@ void runLimpScenario(ScenarioRun& run) {
     report.flag("move_input", move);
     report.value("tilt_after_limp_deg", tiltLimp, 1);
     report.value("seconds_to_ramp_done", rampDone, 2);
-    reportRecovery(report, r, f, move ? 1.0 : 2.2, "going limp");
+    // The stick hurries the ramp; left alone it takes 1.8 s.
+    reportRecovery(report, r, f, move ? 1.8 : 3.0, "going limp");
+    if (!move) report.check(std::abs(rampDone - 1.8) <= 0.1, "the ramp did not take 1.8 s");
+}
+
+void runJumpScenario(ScenarioRun& run) {
+    Engine& engine = run.engine();
+    LabReport& report = run.report();
+    Stage stage = buildStage(engine, {3.0f, 2.2f, 4.2f}, 1.0f);
+    Fighter f = spawn(engine, Vec3(0));
+    run.advance(1.0);
+
+    BK_Player& p = f.player();
+    const float standing = f.root().y;
+    const float feet[2] = {p.footLeftPhysics->position().y, p.footRightPhysics->position().y};
+    // Off the ground: both feet this far above where they stood; landed:
+    // either foot back within it.
+    constexpr float kClear = 0.05f;
+    auto footRise = [&](int i) {
+        return (i ? p.footRightPhysics : p.footLeftPhysics)->position().y - feet[i];
+    };
+    // The input held for a few steps, as a tap on a jump key would be.
+    f.inputs().keyJump_Input = true;
+    Recovery r;
+    double t = 0, leftAt = -1, landedAt = -1;
+    float peak = 0;
+    const double dt = engine.time.fixedDeltaTime;
+    run.advance(run.seconds(), [&] {
+        t += dt;
+        if (t >= 0.1) f.inputs().keyJump_Input = false;
+        peak = std::max(peak, f.root().y - standing);
+        if (leftAt < 0 && footRise(0) > kClear && footRise(1) > kClear) leftAt = t;
+        if (leftAt >= 0 && landedAt < 0 && (footRise(0) <= kClear || footRise(1) <= kClear)) {
+            landedAt = t;
+            r.start(f);
+        }
+        if (landedAt >= 0) r.watch(f, dt);
+        stage.follow(f.root());
+    });
+    report.value("standing_root_height_m", standing, 3);
+    report.value("peak_height_m", peak, 3);
+    report.value("seconds_to_leave_ground", leftAt, 2);
+    report.value("seconds_in_air", landedAt >= 0 ? landedAt - leftAt : -1, 2);
+    report.flag("fell", r.fell);
+    if (!report.check(leftAt >= 0, "the jump did not leave the ground")) return;
+    if (!report.check(landedAt >= 0, "the fighter did not come down again")) return;
+    reportRecovery(report, r, f, 3.0, "landing");
+    report.check(!r.fell, "the fighter fell over on landing");
 }
 
 void runPosesScenario(ScenarioRun& run) {

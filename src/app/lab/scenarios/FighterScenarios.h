@@ -11,6 +11,9 @@ void runShoveScenario(ScenarioRun& run);
 void runKnockoutScenario(ScenarioRun& run);
 void runDropScenario(ScenarioRun& run);
 void runLimpScenario(ScenarioRun& run);
+// The jump input raised for a tap: how high the pelvis rises, and how soon
+// after landing the fighter is balanced again.
+void runJumpScenario(ScenarioRun& run);
 void runPosesScenario(ScenarioRun& run);
 
 } // namespace bk

@@ -4,11 +4,17 @@ namespace bk {
 
 class ScenarioRun;
 
-// The player's fighter steered by the stick on a level: speed, heading,
-// facing and which way it goes on screen.
+// The player's fighter alone on open ground, steered by the stick (--stick
+// x,y; --run for the run key): speed against the promised one, facing, and
+// which way it goes on screen.
 void runWalkScenario(ScenarioRun& run);
+// The same walk with the stick turned through 180 degrees: how soon the
+// fighter faces the new way.
+void runTurnScenario(ScenarioRun& run);
 // The duel with the autopilot on the player's stick: the two close in and
-// strike; distances, strikes raised, who stays up.
+// strike; distances, strikes raised, who stays up. With --distance D the
+// opponent is placed D m from a player's fighter that stands, and closes in;
+// with --gun it is marked holding a gun and backs away.
 void runApproachScenario(ScenarioRun& run);
 
 } // namespace bk

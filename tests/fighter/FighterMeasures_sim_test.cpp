@@ -1,0 +1,43 @@
+#include "fighter/FighterMeasures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/FighterFixture.h"
+
+namespace bk::test {
+namespace {
+
+class JointGap : public FighterFixture {
+protected:
+    JointGap() { steps(25); }
+};
+
+TEST_F(JointGap, AStandingFighterShowsNoneAndItsFreeRootDoesNotCount) {
+    float widest = 0;
+    for (int i = 0; i < 50; ++i) {
+        steps(1);
+        widest = std::max(widest, largestJointGap(*deps));
+    }
+    EXPECT_LT(widest, 0.01f);
+    // Carried 4 m: the pelvis's joint to the world is left that far behind,
+    // the part joints come along shut.
+    Transform& t = player().playerContainer->transform();
+    t.setPosition(t.position() + Vec3(0, 0, 4));
+    steps(1);
+    EXPECT_LT(largestJointGap(*deps), 0.01f);
+}
+
+TEST_F(JointGap, AFistStruckOutOfItsSocketShowsTheGap) {
+    player().handLeftPhysics->addForce({0, 0, 300}, ForceMode::Impulse);
+    float widest = 0;
+    for (int i = 0; i < 5; ++i) {
+        steps(1);
+        widest = std::max(widest, largestJointGap(*deps));
+    }
+    EXPECT_GT(widest, 0.1f);
+}
+
+} // namespace
+} // namespace bk::test
