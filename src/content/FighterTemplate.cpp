@@ -454,10 +454,10 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     inputs.dependencies = &deps;
     if (role == FighterTemplate::Role::Player) {
         // Acceleration mode pushes 10 × the target against the velocity, and
-        // the feet's friction holds the fighter back: a target of 3.65 walks
+        // the feet's friction holds the fighter back: a target of 4.8 walks
         // at about 5.5 m/s on flat ground.
         ctrl.velocityMode = false;
-        ctrl.moveVelocity = 3.65f;
+        ctrl.moveVelocity = 4.8f;
         camera.offset = -10;
     }
 

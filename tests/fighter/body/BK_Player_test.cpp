@@ -34,8 +34,9 @@ TEST_F(FighterRig, BuildsEveryRecordFromItsOwnStrengths) {
         {"handRight", p.handRightJointDrive, 5000, 500},
         {"legLeft", p.legLeftJointDrive, 30000, 1000},
         {"legRight", p.legRightJointDrive, 30000, 1000},
-        {"footLeft", p.footLeftJointDrive, 30000, 1000},
-        {"footRight", p.footRightJointDrive, 30000, 1000},
+        // The template damps the feet harder than the default.
+        {"footLeft", p.footLeftJointDrive, 30000, 3000},
+        {"footRight", p.footRightJointDrive, 30000, 3000},
         {"armsPose", p.armsPoseJointDrive, 30000, 1000},
         {"armsRelax", p.armsRelaxJointDrive, 500, 100},
         {"bodyPose", p.bodyPoseJointDrive, 30000, 1000},
