@@ -40,23 +40,11 @@ namespace {
 // Mass of the toe cap a kick throws, kg (see the shoes below).
 constexpr float kShoeMass = 1.2f;
 // A bare-hand punch's strength, the holders' attackForce. The punch is an
-// impulse that the fighters keep as momentum: at the default 14 a full punch
-// (about 1200 N·s) set both fighters sliding metres apart. With this one a
-// full wind-up throws the 2.1 kg hand at about 165 m/s, the speeds the
-// reactions and knock-outs are set for.
+// impulse into an arm that holds to the body: a full wind-up (about 26 N·s)
+// swings the fist at about 12 m/s, as fast as its joints can follow.
 constexpr float kPunchForce = 0.3f;
-// A thrown limb flies out of its socket for a step (joints hold in velocity
-// only): no farther than this from its joint, m. Far enough for a fist to
-// reach a head 1.2 m away; near enough that a limb driven into the floor or
-// a body comes back instead of hanging metres away.
-constexpr float kLimbStretch = 1.0f;
 // The toe cap stays on its foot.
 constexpr float kShoeStretch = 0.05f;
-// Fastest spin of a hand and of a shin, rad/s. A struck-off limb spins far
-// faster than a step can turn it, and integrating that spin tears its joints
-// apart; a hand capped this way flies where it was thrown.
-constexpr float kHandSpin = 7;
-constexpr float kShinSpin = 20;
 // How far a fighter sees its target. Strikes shove fighters about; at the
 // default 5 m a fighter thrown that far lost sight of the other for good.
 constexpr float kHeadTrackDistance = 10;
@@ -301,8 +289,6 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         visual(h, "Fist", Mesh::sphere(fist), p.skin, Vec3(0));
         ConfigurableJoint& hj = joint(h, ab, rig.hand, right, true);
         hj.anchor = elbow;
-        // A thrown fist leaves its socket for a step or two; at full strength
-        // the joints would snap it back hard enough to fling both fighters apart.
         if (right) {
             player.armRightPhysics = &ab;
             player.armRightJoint = &aj;
