@@ -10,6 +10,7 @@
 #include "fighter/control/BK_Controller.h"
 #include "game/AdsShowManager.h"
 #include "game/CharacterStatsManager.h"
+#include "game/PropFade.h"
 #include "game/SaveManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Animator.h"
@@ -81,6 +82,10 @@ void GameManager::SpawnCharacter() {
     if (!p || !en) return;
     p->playerCamera->SetCameraNow(*en);
     trackEachOther(*p, *en);
+    if (PropFade* fade = propFade.get()) {
+        fade->watch(*p);
+        fade->watch(*en);
+    }
 }
 
 void GameManager::ShowWin() {

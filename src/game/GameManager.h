@@ -11,6 +11,7 @@ class AdsShowManager;
 class AudioClip;
 class AudioSource;
 class CanvasGroup;
+class PropFade;
 class SaveManager;
 class Text;
 
@@ -66,6 +67,8 @@ private:
 public:
     Handle<SceneObject> btnReward;
     Handle<AdsShowManager> adsShowManager;
+    // Fades the props that would hide the fighters.
+    Handle<PropFade> propFade;
 
     // Match start.
     void onStart() override;
