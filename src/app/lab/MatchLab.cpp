@@ -20,6 +20,7 @@
 #include "fighter/control/BK_Health.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
+#include "game/PropFade.h"
 #include "game/SaveManager.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -140,8 +141,14 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     bool ko[2] = {false, false}, below[2] = {false, false};
     const double start = engine.time.time() - dt;
 
+    const PropFade* fade = gm->propFade.get();
     while (!gm->winShown() && !gm->loseShown() && engine.time.time() - start < maxSeconds) {
         engine.frame(dt);
+        ++r.frames;
+        if (fade) {
+            r.framesBehindProp += fade->pointsBehindProps() > 0;
+            r.framesBehindSolidProp += fade->pointsBehindSolidProps() > 0;
+        }
         for (int i = 0; i < 2; ++i) {
             BK_Dependencies& d = *deps[i];
             float now = d.health->playerHealth;
@@ -181,11 +188,13 @@ std::string MatchLab::line(const Result& r) {
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
-                  "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d%s%s%s",
+                  "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d "
+                  "frames=%d behind_prop=%d behind_solid_prop=%d%s%s%s",
                   static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(),
                   r.player.c_str(), r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0],
                   r.hits[1], double(r.hp[0]), double(r.hp[1]), r.knockouts[0], r.knockouts[1],
-                  r.falls[0], r.falls[1], r.coins, r.nonfinite ? " nonfinite" : "",
+                  r.falls[0], r.falls[1], r.coins, r.frames, r.framesBehindProp,
+                  r.framesBehindSolidProp, r.nonfinite ? " nonfinite" : "",
                   r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
     return buf;
 }
@@ -215,7 +224,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
         falls = 0;
-    long long coins = 0;
+    long long coins = 0, frames = 0, behind = 0, behindSolid = 0;
     float deepest = 0;
     std::vector<double> seconds;
     for (int k = 0; k < o.count; ++k) {
@@ -230,6 +239,9 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         falls += r.falls[0] + r.falls[1];
         deepest = std::max(deepest, r.deepest);
         coins += r.coins;
+        frames += r.frames;
+        behind += r.framesBehindProp;
+        behindSolid += r.framesBehindSolidProp;
         seconds.push_back(r.seconds);
     }
     report.count("matches", o.count);
@@ -247,6 +259,9 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.value("deepest_in_ground_m", deepest, 3);
     report.count("falls", falls);
     report.count("coins_paid", coins);
+    report.count("frames", frames);
+    report.count("frames_behind_prop", behind);
+    report.count("frames_behind_solid_prop", behindSolid);
     report.check(timeouts == 0, "a match was still going at the --max-seconds cap");
     report.check(nonfinite == 0, "a fighter's position stopped being a number");
     report.check(inGround == 0, "a fighter's pelvis stayed inside the level's floor or walls");

@@ -32,6 +32,12 @@ public:
         // The same of a limb (a fist or an arm pressed into the floor).
         bool limbInGround = false;
         float deepest = 0; // furthest any part's centre of mass went into them, m
+        int frames = 0;
+        // Frames in which a prop stood between the camera and a fighter's
+        // pelvis, chest or head (what the view would lose with no fading),
+        // and those in which that prop was still drawn mostly opaque.
+        int framesBehindProp = 0;
+        int framesBehindSolidProp = 0;
     };
 
     static void run(const LabOptions& options, LabReport& report);
