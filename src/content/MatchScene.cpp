@@ -17,6 +17,7 @@
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
 #include "game/PropFade.h"
+#include "game/ResultCamera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Animator.h"
@@ -264,6 +265,9 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     PropFade& fade = cam.addComponent<PropFade>();
     fade.camera = &view;
     gm.propFade = &fade;
+    ResultCamera& shot = cam.addComponent<ResultCamera>();
+    shot.camera = &view;
+    gm.resultCamera = &shot;
 
     // Until the menu and the loading scene exist, a scene that is not there
     // is the match again.

@@ -11,6 +11,7 @@
 #include "game/AdsShowManager.h"
 #include "game/CharacterStatsManager.h"
 #include "game/PropFade.h"
+#include "game/ResultCamera.h"
 #include "game/SaveManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Animator.h"
@@ -92,6 +93,7 @@ void GameManager::ShowWin() {
     if (!winCanvas || shownLose) return;
     shownWin = true;
     winCanvas->show(true);
+    frameResult();
     CalcuteReward();
 }
 
@@ -99,6 +101,17 @@ void GameManager::ShowLose() {
     if (!loseCanvas || shownWin) return;
     shownLose = true;
     loseCanvas->show(true);
+    frameResult();
+}
+
+void GameManager::frameResult() {
+    ResultCamera* shot = resultCamera.get();
+    SceneObject* player = playerGO.get();
+    SceneObject* enemy = enemyGO.get();
+    if (!shot || !player || !enemy) return;
+    auto* p = player->getComponent<BK_Dependencies>();
+    auto* en = enemy->getComponent<BK_Dependencies>();
+    if (p && en) shot->frameFighters(*p, *en);
 }
 
 void GameManager::CalcuteReward() {

@@ -12,6 +12,7 @@ class AudioClip;
 class AudioSource;
 class CanvasGroup;
 class PropFade;
+class ResultCamera;
 class SaveManager;
 class Text;
 
@@ -67,8 +68,10 @@ private:
 public:
     Handle<SceneObject> btnReward;
     Handle<AdsShowManager> adsShowManager;
-    // Fades the props that would hide the fighters.
+    // Keeps both fighters in view: the props that would hide them fade, and
+    // the result screens show the two of them.
     Handle<PropFade> propFade;
+    Handle<ResultCamera> resultCamera;
 
     // Match start.
     void onStart() override;
@@ -99,6 +102,7 @@ public:
 private:
     SaveManager& save();
     void showCoins(int amount);
+    void frameResult();
 };
 
 } // namespace bk
