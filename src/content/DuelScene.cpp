@@ -11,6 +11,7 @@
 #include "fighter/control/BK_Controller.h"
 #include "fighter/control/BK_Inputs.h"
 #include "game/Autopilot.h"
+#include "game/PropFade.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Atmosphere.h"
@@ -61,6 +62,7 @@ void DuelScene::registerScene(Engine& engine, std::size_t level, bool autopilot)
 DuelScene::Fighters DuelScene::build(Scene& scene, std::size_t level, bool autopilot) {
     Engine& engine = scene.engine();
     Vec3 playerAt{-2, 0, 0}, enemyAt{2, 0, 0};
+    Transform* props = nullptr;
     if (level == kOpenGround) {
         buildOpenGround(scene);
     } else {
@@ -68,6 +70,7 @@ DuelScene::Fighters DuelScene::build(Scene& scene, std::size_t level, bool autop
         SceneObject& arena = engine.instantiate(LevelTemplate::make(levels[level % levels.size()]));
         playerAt = arena.transform().find(LevelTemplate::kPlayerSpawn)->position();
         enemyAt = arena.transform().find(LevelTemplate::kEnemySpawn)->position();
+        props = arena.transform().find(LevelTemplate::kProps);
     }
 
     // The follow camera stands in front (+z) and looks back along -z, so the
@@ -76,7 +79,8 @@ DuelScene::Fighters DuelScene::build(Scene& scene, std::size_t level, bool autop
     cam.tag = "MainCamera";
     cam.transform().setPositionAndRotation({(playerAt.x + enemyAt.x) * 0.5f, 2.8f, 9},
                                            euler(13, 180, 0));
-    cam.addComponent<Camera>().fieldOfView = 50;
+    Camera& view = cam.addComponent<Camera>();
+    view.fieldOfView = 50;
 
     const FighterCatalog& looks = FighterCatalog::assets();
     const auto& rig = looks.rig;
@@ -97,6 +101,12 @@ DuelScene::Fighters DuelScene::build(Scene& scene, std::size_t level, bool autop
     f.opponent->object().tag = "Enemy";
     f.player->playerCamera->SetCameraNow(*f.opponent);
     trackEachOther(*f.player, *f.opponent);
+    // The level's props fade while they stand between the camera and the fight.
+    PropFade& fade = cam.addComponent<PropFade>();
+    fade.camera = &view;
+    if (props) fade.addProps(*props);
+    fade.watch(*f.player);
+    fade.watch(*f.opponent);
 
     SceneObject& canvas = scene.createObject("Canvas");
     canvas.addComponent<Canvas>();

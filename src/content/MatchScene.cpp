@@ -16,6 +16,8 @@
 #include "game/AdsShowManager.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
+#include "game/PropFade.h"
+#include "game/ResultCamera.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Animator.h"
@@ -121,6 +123,9 @@ Template onLevel(Template base, const LevelCatalog::Level& level, Handle<GameMan
         if (GameManager* g = gm.get()) {
             moveTo(g->playerSpawnPoint, LevelTemplate::kPlayerSpawn);
             moveTo(g->enemySpawnPoint, LevelTemplate::kEnemySpawn);
+            // The props may fade out of the way; the floor never does.
+            Transform* props = t.find(LevelTemplate::kProps);
+            if (PropFade* f = g->propFade.get(); f && props) f->addProps(*props);
         }
         if (CointainerManager* c = links.containers.get()) {
             moveTo(c->resetPos, LevelTemplate::kResetPoint);
@@ -186,7 +191,8 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     SceneObject& cam = scene.createObject("Main Camera");
     cam.tag = "MainCamera";
     cam.transform().setPositionAndRotation({0, 2.8f, 9}, euler(13, 180, 0));
-    cam.addComponent<Camera>().fieldOfView = 50;
+    Camera& view = cam.addComponent<Camera>();
+    view.fieldOfView = 50;
 
     SceneObject& canvas = scene.createObject("Canvas");
     canvas.addComponent<Canvas>();
@@ -256,6 +262,12 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     gm.audioClip = SoundBank::standard().variants("click");
 
     gm.adsShowManager = &scene.createObject("AdsShowManager").addComponent<AdsShowManager>();
+    PropFade& fade = cam.addComponent<PropFade>();
+    fade.camera = &view;
+    gm.propFade = &fade;
+    ResultCamera& shot = cam.addComponent<ResultCamera>();
+    shot.camera = &view;
+    gm.resultCamera = &shot;
 
     // Until the menu and the loading scene exist, a scene that is not there
     // is the match again.

@@ -10,6 +10,8 @@
 #include "fighter/control/BK_Controller.h"
 #include "game/AdsShowManager.h"
 #include "game/CharacterStatsManager.h"
+#include "game/PropFade.h"
+#include "game/ResultCamera.h"
 #include "game/SaveManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Animator.h"
@@ -81,12 +83,17 @@ void GameManager::SpawnCharacter() {
     if (!p || !en) return;
     p->playerCamera->SetCameraNow(*en);
     trackEachOther(*p, *en);
+    if (PropFade* fade = propFade.get()) {
+        fade->watch(*p);
+        fade->watch(*en);
+    }
 }
 
 void GameManager::ShowWin() {
     if (!winCanvas || shownLose) return;
     shownWin = true;
     winCanvas->show(true);
+    frameResult();
     CalcuteReward();
 }
 
@@ -94,6 +101,17 @@ void GameManager::ShowLose() {
     if (!loseCanvas || shownWin) return;
     shownLose = true;
     loseCanvas->show(true);
+    frameResult();
+}
+
+void GameManager::frameResult() {
+    ResultCamera* shot = resultCamera.get();
+    SceneObject* player = playerGO.get();
+    SceneObject* enemy = enemyGO.get();
+    if (!shot || !player || !enemy) return;
+    auto* p = player->getComponent<BK_Dependencies>();
+    auto* en = enemy->getComponent<BK_Dependencies>();
+    if (p && en) shot->frameFighters(*p, *en);
 }
 
 void GameManager::CalcuteReward() {

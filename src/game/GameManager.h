@@ -11,6 +11,8 @@ class AdsShowManager;
 class AudioClip;
 class AudioSource;
 class CanvasGroup;
+class PropFade;
+class ResultCamera;
 class SaveManager;
 class Text;
 
@@ -66,6 +68,10 @@ private:
 public:
     Handle<SceneObject> btnReward;
     Handle<AdsShowManager> adsShowManager;
+    // Keeps both fighters in view: the props that would hide them fade, and
+    // the result screens show the two of them.
+    Handle<PropFade> propFade;
+    Handle<ResultCamera> resultCamera;
 
     // Match start.
     void onStart() override;
@@ -96,6 +102,7 @@ public:
 private:
     SaveManager& save();
     void showCoins(int amount);
+    void frameResult();
 };
 
 } // namespace bk

@@ -278,5 +278,66 @@ TEST_F(MatchSceneTest, TheSameSeedPlaysTheSameMatch) {
     EXPECT_NE(a, c);
 }
 
+// Where each part of both fighters lands in the main camera's picture:
+// viewport x and y, and the depth in front of the camera. A fighter put away
+// (an enemy that fell off dead) is drawn no more and not asked for.
+std::vector<Vec3> inPicture(MatchRun& m) {
+    const Camera& cam = *Camera::main(m.engine);
+    std::vector<Vec3> out;
+    for (BK_Dependencies* d : {&m.player(), &m.enemy()})
+        if (d->object().activeInHierarchy())
+            for (const RigidBody* b : d->player->partBodies())
+                out.push_back(cam.worldToViewportPoint(b->position()));
+    return out;
+}
+
+bool allInPicture(const std::vector<Vec3>& points) {
+    return std::all_of(points.begin(), points.end(), [](const Vec3& v) {
+        return v.z > 0.5f && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
+    });
+}
+
+TEST_F(MatchSceneTest, TheResultScreensShowBothFighters) {
+    enum class End { PlayerWins, EnemyWins, Played };
+    struct Case {
+        const char* name;
+        std::uint64_t seed;
+        End end;
+    };
+    // Seed 2 fights on the open rooftop. The follow camera looks over a
+    // fighter who comes close in front of it; seeds 3 and 9 are whole
+    // autoplayed matches, however they end.
+    const Case cases[] = {
+        {"the enemy beaten close under the camera", 2, End::PlayerWins},
+        {"the player beaten, the enemy close under the camera", 2, End::EnemyWins},
+        {"an autoplayed match", 3, End::Played},
+        {"another autoplayed match", 9, End::Played},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyValueStore::useInMemory();
+        MatchRun m(c.seed, c.end == End::Played);
+        m.open();
+        if (c.end == End::Played) {
+            // Up to the lab's 180 s cap on a match.
+            for (int i = 0; i < 11000 && !m.gm().winShown() && !m.gm().loseShown(); ++i)
+                m.frames(1);
+        } else {
+            m.frames(25);
+            Vec3 p = m.player().player->playerContainer->position();
+            m.enemy().player->playerContainer->transform().setPosition(p + Vec3(1, 0, 4.5f));
+            m.frames(2);
+            ASSERT_FALSE(allInPicture(inPicture(m))) << "the follow camera has both in view";
+            (c.end == End::PlayerWins ? m.enemy() : m.player()).health->ReduceHealth(10000);
+            m.frames(1);
+        }
+        ASSERT_TRUE(m.gm().winShown() || m.gm().loseShown());
+        m.frames(150);
+        std::vector<Vec3> seen = inPicture(m);
+        EXPECT_GE(seen.size(), BK_Player::kPartCount);
+        EXPECT_TRUE(allInPicture(seen));
+    }
+}
+
 } // namespace
 } // namespace bk::test

@@ -21,6 +21,7 @@
 #include "fighter/control/BK_Health.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
+#include "game/PropFade.h"
 #include "game/SaveManager.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -144,9 +145,15 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     sound.watch(*deps[0]);
     sound.watch(*deps[1]);
 
+    const PropFade* fade = gm->propFade.get();
     while (!gm->winShown() && !gm->loseShown() && engine.time.time() - start < maxSeconds) {
         engine.frame(dt);
         sound.step();
+        ++r.frames;
+        if (fade) {
+            r.framesBehindProp += fade->pointsBehindProps() > 0;
+            r.framesBehindSolidProp += fade->pointsBehindSolidProps() > 0;
+        }
         for (int i = 0; i < 2; ++i) {
             BK_Dependencies& d = *deps[i];
             float now = d.health->playerHealth;
@@ -187,16 +194,17 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
 
 std::string MatchLab::line(const Result& r) {
     char buf[512];
-    std::snprintf(buf, sizeof buf,
-                  "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
-                  "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d fastest_root=%.1f "
-                  "joint_gap=%.3f deepest_part=%.3f%s%s%s",
-                  static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(),
-                  r.player.c_str(), r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0],
-                  r.hits[1], double(r.hp[0]), double(r.hp[1]), r.knockouts[0], r.knockouts[1],
-                  r.falls[0], r.falls[1], r.coins, double(r.fastestRoot), double(r.largestJointGap),
-                  double(r.deepestPart), r.nonfinite ? " nonfinite" : "",
-                  r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
+    std::snprintf(
+        buf, sizeof buf,
+        "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
+        "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d fastest_root=%.1f "
+        "joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d behind_solid_prop=%d%s%s%s",
+        static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(), r.player.c_str(),
+        r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0], r.hits[1], double(r.hp[0]),
+        double(r.hp[1]), r.knockouts[0], r.knockouts[1], r.falls[0], r.falls[1], r.coins,
+        double(r.fastestRoot), double(r.largestJointGap), double(r.deepestPart), r.frames,
+        r.framesBehindProp, r.framesBehindSolidProp, r.nonfinite ? " nonfinite" : "",
+        r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
     return buf;
 }
 
@@ -225,7 +233,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
         falls = 0;
-    long long coins = 0;
+    long long coins = 0, frames = 0, behind = 0, behindSolid = 0;
     float deepest = 0, fastestRoot = 0, jointGap = 0, deepestPart = 0;
     std::vector<double> seconds;
     for (int k = 0; k < o.count; ++k) {
@@ -243,6 +251,9 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         jointGap = std::max(jointGap, r.largestJointGap);
         deepestPart = std::max(deepestPart, r.deepestPart);
         coins += r.coins;
+        frames += r.frames;
+        behind += r.framesBehindProp;
+        behindSolid += r.framesBehindSolidProp;
         seconds.push_back(r.seconds);
     }
     report.count("matches", o.count);
@@ -263,6 +274,9 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.value("deepest_part_m", deepestPart, 4);
     report.count("falls", falls);
     report.count("coins_paid", coins);
+    report.count("frames", frames);
+    report.count("frames_behind_prop", behind);
+    report.count("frames_behind_solid_prop", behindSolid);
     report.check(timeouts == 0, "a match was still going at the --max-seconds cap");
     report.check(nonfinite == 0, "a fighter's position stopped being a number");
     report.check(inGround == 0, "a fighter's pelvis stayed inside the level's floor or walls");

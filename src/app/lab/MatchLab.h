@@ -38,6 +38,12 @@ public:
         float fastestRoot = 0;
         float largestJointGap = 0;
         float deepestPart = 0;
+        int frames = 0;
+        // Frames in which a prop stood between the camera and a fighter's
+        // pelvis, chest or head (what the view would lose with no fading),
+        // and those in which that prop was still drawn mostly opaque.
+        int framesBehindProp = 0;
+        int framesBehindSolidProp = 0;
     };
 
     static void run(const LabOptions& options, LabReport& report);

@@ -19,6 +19,10 @@ public:
     Material material;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Multiplies the material's alpha, so game code can fade a renderer for a
+    // while and leave its material as authored. Below 1 it is drawn blended,
+    // after the opaque meshes, farthest first, writing no depth.
+    float opacity = 1;
 
     Mat4 worldMatrix() const;
 };

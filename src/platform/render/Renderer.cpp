@@ -64,8 +64,23 @@ struct GpuTexture {
 struct Group {
     const Mesh* mesh = nullptr;
     std::shared_ptr<const Mesh> keep;
-    std::vector<InstanceData> opaque, transparent;
-    GLintptr opaqueOffset = 0, transparentOffset = 0;
+    std::vector<InstanceData> opaque;
+    GLintptr opaqueOffset = 0;
+};
+
+// A see-through instance waiting to be sorted: it is drawn after everything
+// opaque, farthest first, so each one blends over what lies behind it.
+struct Blended {
+    InstanceData data;
+    const Mesh* mesh = nullptr;
+    float distance = 0; // from the camera to the centre of its bounds
+};
+
+// Consecutive see-through instances of one mesh, drawn in one call.
+struct BlendedRun {
+    std::size_t group = 0;
+    GLintptr offset = 0;
+    GLsizei count = 0;
 };
 
 Vec3 toLinear(const Vec3& c) {
@@ -107,6 +122,8 @@ struct Renderer::Impl {
 
     std::vector<Group> groups;
     std::unordered_map<const Mesh*, std::size_t> groupIndex;
+    std::vector<Blended> blended;
+    std::vector<BlendedRun> blendedRuns;
     std::vector<InstanceData> upload;
     std::vector<ParticleInstance> particlesAlpha, particlesAdd;
 
@@ -360,12 +377,14 @@ struct Renderer::Impl {
         }
     }
 
-    void collectMeshes() {
+    // Gathers this frame's instances: opaque ones by mesh, see-through ones
+    // sorted back to front as seen from eye.
+    void collectMeshes(const Vec3& eye) {
         for (auto& g : groups) {
             g.opaque.clear();
-            g.transparent.clear();
             g.keep.reset();
         }
+        blended.clear();
         for (MeshRenderer* mr : engine.findComponents<MeshRenderer>()) {
             if (!mr->isActiveAndEnabled() || !mr->mesh || mr->mesh->indices.empty()) continue;
             auto [it, added] = groupIndex.try_emplace(mr->mesh.get(), groups.size());
@@ -382,24 +401,41 @@ struct Renderer::Impl {
             for (int c = 0; c < 4; ++c) d.model[c] = m[c];
             for (int c = 0; c < 3; ++c) d.normal[c] = Vec4(n[c], 0);
             d.color = toLinear(mr->material.color);
+            d.color.a *= std::clamp(mr->opacity, 0.0f, 1.0f);
             d.params = {mr->material.specular, mr->material.unlit ? 1.f : 0.f,
                         mr->receiveShadows ? 1.f : 0.f, mr->castShadows ? 1.f : 0.f};
-            (d.color.a < 0.999f ? g.transparent : g.opaque).push_back(d);
+            if (d.color.a >= 0.999f) {
+                g.opaque.push_back(d);
+                continue;
+            }
+            Vec3 centre = Vec3(m * Vec4((mr->mesh->boundsMin + mr->mesh->boundsMax) * 0.5f, 1));
+            blended.push_back({d, g.mesh, glm::length(centre - eye)});
         }
         // Drop groups of meshes no longer drawn so the table does not grow without bound.
         if (std::erase_if(groups, [](const Group& g) { return !g.keep; }) > 0) {
             groupIndex.clear();
             for (std::size_t i = 0; i < groups.size(); ++i) groupIndex[groups[i].mesh] = i;
         }
+        // Stable, so equally far instances keep the scene's order from frame to frame.
+        std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) {
+            return a.distance > b.distance;
+        });
 
         upload.clear();
         for (auto& g : groups) {
             g.opaqueOffset = GLintptr(upload.size() * sizeof(InstanceData));
             upload.insert(upload.end(), g.opaque.begin(), g.opaque.end());
-            g.transparentOffset = GLintptr(upload.size() * sizeof(InstanceData));
-            upload.insert(upload.end(), g.transparent.begin(), g.transparent.end());
-            stats.instances += int(g.opaque.size() + g.transparent.size());
+            stats.instances += int(g.opaque.size());
         }
+        blendedRuns.clear();
+        for (const Blended& b : blended) {
+            std::size_t group = groupIndex.at(b.mesh);
+            if (blendedRuns.empty() || blendedRuns.back().group != group)
+                blendedRuns.push_back({group, GLintptr(upload.size() * sizeof(InstanceData)), 0});
+            ++blendedRuns.back().count;
+            upload.push_back(b.data);
+        }
+        stats.instances += int(blended.size());
         stats.meshGroups = int(groups.size());
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload.size() * sizeof(InstanceData)), nullptr,
@@ -409,17 +445,21 @@ struct Renderer::Impl {
                             upload.data());
     }
 
-    void drawGroups(bool transparent) {
-        for (auto& g : groups) {
-            auto& list = transparent ? g.transparent : g.opaque;
-            if (list.empty()) continue;
-            GpuMesh& gm = gpuMesh(g.keep);
-            glBindVertexArray(gm.vao);
-            bindInstances(transparent ? g.transparentOffset : g.opaqueOffset);
-            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(list.size()));
-            countDraw(long(gm.indexCount / 3) * long(list.size()));
-        }
+    void drawInstances(const Group& g, GLintptr offset, GLsizei count) {
+        GpuMesh& gm = gpuMesh(g.keep);
+        glBindVertexArray(gm.vao);
+        bindInstances(offset);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        countDraw(long(gm.indexCount / 3) * long(count));
+    }
+
+    void drawOpaque() {
+        for (auto& g : groups)
+            if (!g.opaque.empty()) drawInstances(g, g.opaqueOffset, GLsizei(g.opaque.size()));
+    }
+
+    void drawBlended() {
+        for (const BlendedRun& r : blendedRuns) drawInstances(groups[r.group], r.offset, r.count);
     }
 
     // Fits the sun's orthographic view around the part of the camera's view
@@ -486,7 +526,7 @@ struct Renderer::Impl {
 
         if (debugOverlayOn) DebugOverlay::collect(engine, lines, layer, lastStats);
 
-        collectMeshes();
+        collectMeshes(cam ? cam->transform().position() : Vec3(0));
 
         GLuint target = sceneFbo ? sceneFbo : finalFbo;
         Mat4 viewProj(1), lightVP(1);
@@ -521,8 +561,10 @@ struct Renderer::Impl {
                 glPolygonOffset(1.5f, 3.0f);
                 shadowProgram.use();
                 shadowProgram.set("uLightViewProj", lightVP);
-                drawGroups(false);
-                drawGroups(true);
+                // A faded prop still stands where it stood: its shadow stays,
+                // so the light on the fighters does not change as the camera moves.
+                drawOpaque();
+                drawBlended();
                 glDisable(GL_POLYGON_OFFSET_FILL);
             }
         }
@@ -579,16 +621,18 @@ struct Renderer::Impl {
             meshProgram.set("uShadowMap", 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap : 0);
-            drawGroups(false);
+            drawOpaque();
 
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             drawParticles(*cam, setCommon, viewProj);
 
+            // See-through meshes test depth but write none: what lies behind
+            // them was drawn already and must stay visible.
             glDepthMask(GL_FALSE);
             meshProgram.use(); // its uniforms are still those set above
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            drawGroups(true);
+            drawBlended();
             glDepthMask(GL_TRUE);
             glDisable(GL_CULL_FACE);
 

@@ -108,6 +108,73 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundUnderABox) {
     EXPECT_LT(int(s.r) + s.g + s.b, (int(l.r) + l.g + l.b) * 3 / 4) << "shadow is not darker";
 }
 
+// A faded renderer (opacity below 1) is blended over what lies behind it.
+// Unlit colours reach the picture as authored, so the mix can be read off.
+TEST_F(RendererTest, ASeeThroughMeshBlendsOverWhatIsBehindIt) {
+    camera({0, 0, -6}, {0, 0, 0});
+    box({0, 0, 2}, {6, 6, 0.5f}, {1, 0, 0}, true);
+    box({0, 0, 0}, Vec3(1), {0, 1, 0}, true).opacity = 0.25f;
+    glm::ivec2 size;
+    auto px = frame(size);
+    glm::u8vec3 c = at(px, size, 0.5f, 0.5f);
+    EXPECT_NEAR(c.r, 0.75 * 255, 6);
+    EXPECT_NEAR(c.g, 0.25 * 255, 6);
+    EXPECT_LT(c.b, 8);
+    // Outside the faded box the red one shows untouched.
+    glm::u8vec3 beside = at(px, size, 0.5f + 0.1f, 0.5f);
+    EXPECT_EQ(beside, glm::u8vec3(255, 0, 0));
+}
+
+// Two see-through meshes over a white wall: whichever was made first, the
+// far one is drawn first and the near one's colour is on top. Both of one
+// mesh (one instanced call) and of two meshes.
+TEST_F(RendererTest, SeeThroughMeshesAreBlendedFarthestFirst) {
+    struct Case {
+        const char* name;
+        float farSize;
+    };
+    for (Case c : {Case{"one mesh", 1.0f}, Case{"two meshes", 1.2f}}) {
+        SCOPED_TRACE(c.name);
+        engine = std::make_unique<Engine>();
+        renderer = &engine->addSystem<Renderer>(*engine, *window);
+        renderer->autoDraw = false;
+        camera({0, 0, -6}, {0, 0, 0});
+        box({0, 0, 4}, {6, 6, 0.5f}, {1, 1, 1}, true);
+        box({0, 0, 0}, Vec3(1), {0, 1, 0}, true).material.color.a = 0.5f;            // near, green
+        box({0, 0, 1.5f}, Vec3(c.farSize), {0, 0, 1}, true).material.color.a = 0.5f; // far, blue
+        glm::ivec2 size;
+        auto px = frame(size);
+        glm::u8vec3 p = at(px, size, 0.5f, 0.5f);
+        // Far first: white, then half blue, then half green on top.
+        EXPECT_NEAR(p.r, 64, 6);
+        EXPECT_NEAR(p.g, 191, 6);
+        EXPECT_NEAR(p.b, 128, 6);
+    }
+}
+
+// A prop faded out of the way still stands there: its shadow stays as dark,
+// so the light on the fighters does not change as the camera moves.
+TEST_F(RendererTest, AFadedMeshKeepsItsShadow) {
+    camera({0, 6, -6}, {0, 0, 0});
+    SceneObject& sun = engine->createObject("Sun");
+    sun.transform().setRotation(euler(90, 0, 0)); // straight down
+    sun.addComponent<Light>();
+    box({0, -0.5f, 0}, {20, 1, 20}, {0.8f, 0.8f, 0.8f});
+    MeshRenderer& caster = box({0, 2, 0}, {1.5f, 0.2f, 1.5f}, {0.2f, 0.8f, 0.2f});
+    Camera* cam = Camera::main(*engine);
+    Vec3 shade = cam->worldToViewportPoint({0, 0, -0.5f});
+    auto brightness = [&] {
+        glm::ivec2 size;
+        auto px = frame(size);
+        glm::u8vec3 s = at(px, size, shade.x, 1 - shade.y);
+        return int(s.r) + s.g + s.b;
+    };
+    int opaque = brightness();
+    caster.opacity = 0.25f;
+    int faded = brightness();
+    EXPECT_NEAR(faded, opaque, 6);
+}
+
 TEST_F(RendererTest, ManyCopiesOfAFewMeshesCostOneCallPerMeshAndPass) {
     camera({0, 8, -20}, {0, 0, 0});
     engine->createObject("Sun").addComponent<Light>().transform().setRotation(euler(50, 30, 0));
