@@ -62,6 +62,17 @@ constexpr float kSupportForce = 4;
 // share of the defaults (35, 150, 350 m/s, set for fists that fly loose).
 constexpr float kContactScale = 0.07f;
 
+// The player's walking target and the root's horizontal drag (1/s) with which it walks
+// at about 5.5 m/s and runs (target 10) at about 9.
+constexpr float kPlayerWalkTarget = 8.3f;
+constexpr float kPlayerRootDrag = 9;
+// An opponent's walking target (velocity mode).
+constexpr float kOpponentWalkTarget = 6.5f;
+
+// The root drive's damper while a fighter gets up (500 by default): with the
+// body held as one piece, a softer one swings it up off the floor.
+constexpr float kRecoveryDamper = 2500;
+
 // The feet's damper (1000 by default), N·m·s/rad.
 constexpr float kFootDamper = 3000;
 
@@ -416,6 +427,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     state.impactRequiredKo *= kContactScale;
     dismember.dismemberRequiredForce *= kContactScale;
     state.reactForce = kReactForce;
+    state.recoveryDamper = kRecoveryDamper;
     state.KnockReactForce = kKnockReactForce;
     state.groundLayer = FighterTemplate::groundMask();
     // A sphere cast does not see ground it starts inside: the sphere must fit
@@ -438,12 +450,18 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     ctrl.headTracker = &tracker.transform();
     ctrl.hitEffect = FighterEffects::hit();
     inputs.dependencies = &deps;
+    // Velocity mode sets the root's speed each step, and the rest of the body,
+    // dragging its feet, holds it back: this target walks at about 5.5 m/s.
+    ctrl.moveVelocity = kOpponentWalkTarget;
     if (role == FighterTemplate::Role::Player) {
-        // Acceleration mode pushes 10 × the target against the velocity, and
-        // the feet's friction holds the fighter back: a target of 4.8 walks
-        // at about 5.5 m/s on flat ground.
+        // Acceleration mode: the push is a = 10 T - v on the root, which
+        // alone carries on gaining speed for seconds while the feet's friction
+        // sets where it stops. The root's drag makes the resistance grow with
+        // speed, so the walk settles within a second, and at a speed that
+        // hardly depends on the friction.
         ctrl.velocityMode = false;
-        ctrl.moveVelocity = 4.8f;
+        ctrl.moveVelocity = kPlayerWalkTarget;
+        rootBody.horizontalDrag = kPlayerRootDrag;
         camera.offset = -10;
     }
 

@@ -116,7 +116,7 @@ void BK_State::ActiveMode() {
 
         springRamp += k * 1000 * std::clamp(engine().time.fixedDeltaTime, 0.0f, 1.0f);
         p.rootJointDrive.spring = springRamp;
-        p.rootJointDrive.damper = 500;
+        p.rootJointDrive.damper = recoveryDamper;
         p.rootJoint->slerpDrive = p.rootJointDrive;
 
         if (isKnockedOut) {

@@ -40,6 +40,8 @@ public:
     float KnockReactForce = 120;
     float ragdollModeDuration = 2;
     float recoverySpeed = 30;
+    // The root drive's damper while its spring ramps up, N·m·s/rad.
+    float recoveryDamper = 500;
     bool isKnockedOut = false;
     Handle<SceneObject> knockedOutStars;
     Vec3 impactDir{0};

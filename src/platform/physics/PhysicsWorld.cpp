@@ -627,6 +627,11 @@ void PhysicsWorld::Impl::syncPoses(float dt) {
         if (!n.kinematic) {
             if (b->drag > 0)
                 n.body->setLinearVelocity(n.body->getLinearVelocity() / (1 + dt * b->drag));
+            if (b->horizontalDrag > 0) {
+                btVector3 v = n.body->getLinearVelocity();
+                const btScalar keep = 1 / (1 + dt * b->horizontalDrag);
+                n.body->setLinearVelocity(btVector3(v.x() * keep, v.y(), v.z() * keep));
+            }
             if (b->angularDrag > 0)
                 n.body->setAngularVelocity(n.body->getAngularVelocity() /
                                            (1 + dt * b->angularDrag));

@@ -79,6 +79,10 @@ public:
     // Linear and angular drag: each step v ← v / (1 + dt·drag).
     float drag = 0;
     float angularDrag = 0.05f;
+    // Drag on the horizontal velocity only (x and z), 1/s, on top of drag:
+    // a resistance that grows with speed over the ground and leaves falls
+    // and jumps alone.
+    float horizontalDrag = 0;
     // Fastest spin the solver may leave the body with, rad/s. A light limb
     // struck hard would otherwise spin far more than a step can turn it, and
     // its joints, kept only in velocity, would come apart as it moves.

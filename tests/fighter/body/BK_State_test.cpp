@@ -60,7 +60,7 @@ TEST_F(FighterState, RampRateFollowsKnockOutAndMoveInput) {
         s.ActiveMode();
         EXPECT_NEAR(s.springRamp, c.perStep, 1e-3f);
         EXPECT_NEAR(player().rootJoint->slerpDrive.spring, c.perStep, 1e-3f);
-        EXPECT_EQ(player().rootJoint->slerpDrive.damper, 500);
+        EXPECT_EQ(player().rootJoint->slerpDrive.damper, state().recoveryDamper);
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(FighterState, KnockOutRecoveryTucksTheLegsOnTheRampingRootRecord) {
     for (const Leg& l : legs) {
         SCOPED_TRACE(l.joint.object().name);
         EXPECT_EQ(l.joint.slerpDrive.spring, 600);
-        EXPECT_EQ(l.joint.slerpDrive.damper, 500);
+        EXPECT_EQ(l.joint.slerpDrive.damper, state().recoveryDamper);
         EXPECT_LT(angleBetween(l.joint.targetRotation, l.rest * euler(l.e)), 0.01f);
     }
     // The arms stay on the ragdoll record until the recovery completes.

@@ -1,6 +1,7 @@
 // Bodies: the force modes, switches, shapes, transform sync and determinism.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/scene/SceneObject.h"
@@ -38,6 +39,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"Impulse", ForceMode::Impulse, 2, 2},
                       ModeCase{"VelocityChange", ForceMode::VelocityChange, 4, 4}),
     [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
+
+TEST_F(PhysicsFixture, HorizontalDragSlowsTheSlideAndLeavesTheFallAlone) {
+    SceneObject& o = makeBox("Box", Vec3(0, 50, 0), Vec3(0.5f), 2);
+    RigidBody& b = *o.getComponent<RigidBody>();
+    b.horizontalDrag = 5;
+    b.setVelocity(Vec3(4, 0, -2));
+    steps(10);
+    const float keep = std::pow(1 / (1 + 0.02f * 5), 10);
+    EXPECT_NEAR(b.velocity().x, 4 * keep, 1e-4f);
+    EXPECT_NEAR(b.velocity().z, -2 * keep, 1e-4f);
+    EXPECT_NEAR(b.velocity().y, -9.81f * 0.2f, 1e-3f); // free fall, undamped
+}
 
 TEST_F(PhysicsFixture, TorquesAndOffCentrePushesSpinTheBody) {
     SceneObject& o = makeBox("Box", Vec3(0, 5, 0), Vec3(1, 1, 1), 6); // I = 1 about each axis

@@ -370,7 +370,9 @@ void runPosesScenario(ScenarioRun& run) {
     BK_Controller& c = f.controller();
     BK_Inputs& in = f.inputs();
     run.advance(1.0);
-    const Vec3 fwd = p.rootPhysics->rotation() * kForward;
+    // Each pose is read against the way the fighter faces then: the run's
+    // stick turns it.
+    auto forward = [&] { return p.rootPhysics->rotation() * kForward; };
 
     // Running on the spot (no push): the gait leans the trunk and sweeps the arms back.
     c.enableMove = false;
@@ -378,7 +380,7 @@ void runPosesScenario(ScenarioRun& run) {
     in.key_Inputs = {0, 1};
     c.running = true;
     run.advance(1.0);
-    const float runLean = 90 - angleBetween(p.bodyUpperPhysics->rotation() * kUp, fwd);
+    const float runLean = 90 - angleBetween(p.bodyUpperPhysics->rotation() * kUp, forward());
     report.value("run_chest_lean_deg", runLean, 1);
     in.keyRun_Input = false;
     in.key_Inputs = {0, 0};
@@ -394,7 +396,7 @@ void runPosesScenario(ScenarioRun& run) {
     });
     // The shin's origin is the knee, the thigh's the hip.
     const Vec3 thigh = p.footLeftPhysics->position() - p.legLeftPhysics->position();
-    const float kneeUp = thigh.y, kneeAhead = glm::dot(thigh, fwd);
+    const float kneeUp = thigh.y, kneeAhead = glm::dot(thigh, forward());
     report.value("kick_knee_above_hip_m", kneeUp, 3);
     report.value("kick_knee_ahead_m", kneeAhead, 3);
     c.kicking = false;
@@ -433,7 +435,7 @@ void runPosesScenario(ScenarioRun& run) {
     in.mouseLeft_input = in.mouseRight_input = true;
     run.advance(1.2);
     auto forwardness = [&](RigidBody& arm, RigidBody& hand) {
-        return glm::dot(glm::normalize(hand.position() - arm.position()), fwd);
+        return glm::dot(glm::normalize(hand.position() - arm.position()), forward());
     };
     float reachL = forwardness(*p.armLeftPhysics, *p.handLeftPhysics);
     float reachR = forwardness(*p.armRightPhysics, *p.handRightPhysics);

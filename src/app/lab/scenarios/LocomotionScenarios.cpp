@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/NumberText.h"
 #include "app/lab/FightSoundness.h"
@@ -176,6 +177,11 @@ void runPlacedApproach(ScenarioRun& run, bool gun) {
     // The move reaches the bodies with the first step.
     float startGap = -1, closest = 1e9f, widest = 0, after2 = -1;
     double t = 0, reachedAt = -1;
+    // Its walking speed once under way: the fastest it closed the gap over
+    // any half second.
+    std::vector<float> gaps;
+    const std::size_t window = std::size_t(std::lround(0.5 / engine.time.fixedDeltaTime));
+    float walkSpeed = 0;
     const double dt = engine.time.fixedDeltaTime;
     run.advance(run.seconds(), [&] {
         t += dt;
@@ -188,6 +194,9 @@ void runPlacedApproach(ScenarioRun& run, bool gun) {
         closest = std::min(closest, gap);
         widest = std::max(widest, gap);
         if (after2 < 0 && t >= 2 - 1e-9) after2 = gap;
+        gaps.push_back(gap);
+        if (gaps.size() > window)
+            walkSpeed = std::max(walkSpeed, (gaps[gaps.size() - 1 - window] - gap) / 0.5f);
         bool there = gun ? gap >= kBackedAway : gap < kStrikingDistance;
         if (reachedAt < 0 && there) reachedAt = t;
     });
@@ -202,6 +211,7 @@ void runPlacedApproach(ScenarioRun& run, bool gun) {
     r.value(gun ? "seconds_to_back_away" : "seconds_to_close_in", reachedAt, 2);
     r.value("opponent_final_speed_mps", glm::length(flatten(opp.player->rootPhysics->velocity())),
             2);
+    if (!gun) r.value("opponent_walk_mps", walkSpeed, 2);
     r.flag("opponent_upright", upright(opp));
     r.flag("player_upright", upright(*f.player));
     if (gun) {
@@ -210,6 +220,12 @@ void runPlacedApproach(ScenarioRun& run, bool gun) {
                                            figure(kGunDistance, " m", 0) + " (widest " +
                                            figure(widest, " m") + ")");
     } else {
+        // Its move direction is eased in over about a second: from closer
+        // than 6 m it has no room to come up to speed.
+        if (distance >= 6)
+            r.check(std::abs(walkSpeed / kWalkSpeed - 1) <= kSpeedTolerance,
+                    "the opponent walked at " + figure(walkSpeed, " m/s") + ", wanted " +
+                        figure(kWalkSpeed, " m/s") + " within 15 %");
         r.check(finalGap < kStrikingDistance,
                 "the opponent did not close within striking distance (ended " +
                     figure(finalGap, " m") + " away)");
