@@ -58,20 +58,30 @@ constexpr float kKickForce = 0.2f;
 // 400 N carries about the raised leg's share.
 constexpr float kSupportForce = 4;
 
-// The contact speeds from which a hit reacts, knocks out and severs, as a
-// share of the defaults (35, 150, 350 m/s, set for fists that fly loose).
+// The contact speeds from which a hit knocks out and severs, as a share of
+// the defaults (150 and 350 m/s, set for fists that fly loose): a fist that
+// stays on its arm meets a head at about 10 m/s.
 constexpr float kContactScale = 0.07f;
+// The speed from which any contact with something else, the floor too, is a
+// hit (35 by default). Not scaled with the others: at 2.5 m/s every footfall
+// of a walk was a hit, with its shove and sparks.
+constexpr float kReactSpeed = 5;
 
 // The player's walking target and the root's horizontal drag (1/s) with which it walks
 // at about 5.5 m/s and runs (target 10) at about 9.
 constexpr float kPlayerWalkTarget = 8.3f;
-constexpr float kPlayerRootDrag = 9;
+constexpr float kPlayerRootDrag = 6.5f;
 // An opponent's walking target (velocity mode).
 constexpr float kOpponentWalkTarget = 6.5f;
 
 // The root drive's damper while a fighter gets up (500 by default): with the
 // body held as one piece, a softer one swings it up off the floor.
 constexpr float kRecoveryDamper = 2500;
+
+// Striking distance, root to the target's head (2 m by default, for fists
+// that fly out of their sockets): an arm that stays on reaches a head from
+// about 0.8 m away over the ground.
+constexpr float kStrikeDistance = 1.15f;
 
 // The feet's damper (1000 by default), N·m·s/rad.
 constexpr float kFootDamper = 3000;
@@ -423,7 +433,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     // damping they push it up instead.
     player.footLeftDamper = player.footRightDamper = kFootDamper;
     state.dependencies = &deps;
-    state.reactRequiredForce *= kContactScale;
+    state.reactRequiredForce = kReactSpeed;
     state.impactRequiredKo *= kContactScale;
     dismember.dismemberRequiredForce *= kContactScale;
     state.reactForce = kReactForce;
@@ -450,6 +460,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     ctrl.headTracker = &tracker.transform();
     ctrl.hitEffect = FighterEffects::hit();
     inputs.dependencies = &deps;
+    inputs.strikeDistance = kStrikeDistance;
     // Velocity mode sets the root's speed each step, and the rest of the body,
     // dragging its feet, holds it back: this target walks at about 5.5 m/s.
     ctrl.moveVelocity = kOpponentWalkTarget;

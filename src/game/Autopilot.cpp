@@ -6,6 +6,7 @@
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_State.h"
 #include "fighter/control/BK_Controller.h"
+#include "fighter/control/BK_Inputs.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
@@ -28,7 +29,9 @@ void Autopilot::onFrame() {
     }
     Vec3 d = t->position() - f->player->rootPhysics->position();
     d.y = 0;
-    if (glm::length(d) < releaseDistance) {
+    // Let go a little inside the fighter's striking distance (which runs to
+    // the target's head, so the gap over the ground is the shorter).
+    if (glm::length(d) < 0.8f * f->inputs->strikeDistance) {
         stick->release();
         return;
     }

@@ -15,8 +15,6 @@ public:
     Handle<BK_Dependencies> fighter;
     Handle<Transform> target;
     std::string joystickName = "Movement";
-    // Horizontal distance, root to target, below which the stick is let go.
-    float releaseDistance = 1.8f;
 
     void onFrame() override;
     void onDisable() override;

@@ -47,7 +47,7 @@ void BK_Inputs::playerStep() {
     if (state.isAlive && !state.isKnockedOut && c.trackObject) {
         if (targetValid(false)) attackChooser();
         float d = distanceToTarget();
-        if (!canMovePlayer && d > 2 && d < c.headTrackDistance) {
+        if (!canMovePlayer && d > strikeDistance && d < c.headTrackDistance) {
             // Once per fighter: a first step toward the opponent.
             canMovePlayer = true;
             c.moveDir = -rootForwardFlat();
@@ -74,7 +74,7 @@ void BK_Inputs::opponentStep() {
     if ((w.weaponAssignedLeft || w.weaponAssignedRight) && w.isGun && d < 5) {
         c.moveDir = rootForwardFlat(); // back away from a gun's target
         key_Inputs.y = -1;
-    } else if (moveFoward && d > 2 && d < c.headTrackDistance) {
+    } else if (moveFoward && d > strikeDistance && d < c.headTrackDistance) {
         c.moveDir = -rootForwardFlat();
         key_Inputs.y = 1;
     } else {
@@ -95,7 +95,7 @@ void BK_Inputs::attackChooser() {
         mouseRight_input = true;
         return;
     }
-    if (actionPerform || !(distanceToTarget() < 2)) return;
+    if (actionPerform || !(distanceToTarget() < strikeDistance)) return;
     mouseLeft_input = false;
     mouseRight_input = false;
     actionPerform = true;

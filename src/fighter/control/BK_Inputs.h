@@ -36,6 +36,9 @@ public:
     bool restart_Input = false;
     bool exit_Input = false;
     bool slowMotion_Input = false;
+    // Closer than this to the target (root to the target's head, m), strikes
+    // are thrown and an opponent stops closing in.
+    float strikeDistance = 2;
 
     void PunchLeft();
     void PunchRight();

@@ -20,6 +20,8 @@ protected:
         marker = &other->createChild("Target");
         steps(1);
         inputs().setEnabled(true);
+        // The rules read at the default striking distance (the template's is shorter).
+        inputs().strikeDistance = 2;
         controller().trackObject = &marker->transform();
     }
     // Places the target d from the root along x (exactly d apart).

@@ -305,7 +305,11 @@ void runLimpScenario(ScenarioRun& run) {
     double dt = engine.time.fixedDeltaTime;
     run.advance(run.seconds(), [&] {
         r.watch(f, dt);
-        if (rampDone < 0 && state.balanced) rampDone = r.seconds;
+        if (rampDone < 0 && state.balanced) {
+            rampDone = r.seconds;
+            // Up again: the stick is let go, so that the fighter stays on the stage.
+            f.inputs().key_Inputs = {0, 0};
+        }
         stage.follow(f.root());
     });
     report.flag("move_input", move);
