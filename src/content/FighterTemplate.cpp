@@ -58,19 +58,25 @@ constexpr float kKickForce = 0.2f;
 // 400 N carries about the raised leg's share.
 constexpr float kSupportForce = 4;
 
-// The contact speeds from which a hit knocks out and severs, as a share of
-// the defaults (150 and 350 m/s, set for fists that fly loose): a fist that
-// stays on its arm meets a head at about 10 m/s.
-constexpr float kContactScale = 0.07f;
-// The speed from which any contact with something else, the floor too, is a
-// hit (35 by default). Not scaled with the others: at 2.5 m/s every footfall
-// of a walk was a hit, with its shove and sparks.
+// Contact speeds, m/s, from which a hit reacts, knocks out and severs (35,
+// 150 and 350 by default, set for fists that fly out of their sockets at
+// hundreds of m/s). A fist that stays on its arm meets a face at 6 to 9 m/s,
+// a fighter walking into another at 5 or 6, and two blows meeting head-on
+// add up to nearly 40, so the three are not kept in their old ratios:
+// - a hit: above a walk's bump;
+// - a knock-out: a clean fist to the face;
+// - a cut: above two bare blows meeting.
 constexpr float kReactSpeed = 5;
+constexpr float kKnockOutSpeed = 7;
+constexpr float kSeverSpeed = 45;
 
 // The player's walking target and the root's horizontal drag (1/s) with which it walks
 // at about 5.5 m/s and runs (target 10) at about 9.
 constexpr float kPlayerWalkTarget = 8.3f;
 constexpr float kPlayerRootDrag = 6.5f;
+// How fast an opponent's push swings round to a new direction (3 by
+// default): slower, and a fighter closing in circles its target for good.
+constexpr float kTurnIn = 15;
 // An opponent's walking target (velocity mode).
 constexpr float kOpponentWalkTarget = 6.5f;
 
@@ -434,8 +440,8 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     player.footLeftDamper = player.footRightDamper = kFootDamper;
     state.dependencies = &deps;
     state.reactRequiredForce = kReactSpeed;
-    state.impactRequiredKo *= kContactScale;
-    dismember.dismemberRequiredForce *= kContactScale;
+    state.impactRequiredKo = kKnockOutSpeed;
+    dismember.dismemberRequiredForce = kSeverSpeed;
     state.reactForce = kReactForce;
     state.recoveryDamper = kRecoveryDamper;
     state.KnockReactForce = kKnockReactForce;
@@ -464,6 +470,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     // Velocity mode sets the root's speed each step, and the rest of the body,
     // dragging its feet, holds it back: this target walks at about 5.5 m/s.
     ctrl.moveVelocity = kOpponentWalkTarget;
+    ctrl.accelerationSmoothness = kTurnIn;
     if (role == FighterTemplate::Role::Player) {
         // Acceleration mode: the push is a = 10 T - v on the root, which
         // alone carries on gaining speed for seconds while the feet's friction

@@ -51,7 +51,11 @@ void BK_ImpactDetect::onContactBegin(const Collision& collision) {
     BK_Dependencies& deps = *dependencies;
     BK_State& state = *deps.state;
     const float s = glm::length(collision.relativeVelocity);
-    const bool foreign = &other->transform().root() != &transform().root();
+    // Something else that moves: another fighter's part, a weapon, a prop.
+    // The floor and walls never strike: with contact speeds set for real
+    // fists, every footfall of a walk would otherwise be a blow.
+    const bool foreign =
+        &other->transform().root() != &transform().root() && collision.body.get() != nullptr;
     const Vec3 here = transform().position();
     const Vec3 dir = normalizedOrZero(here - other->transform().position());
 

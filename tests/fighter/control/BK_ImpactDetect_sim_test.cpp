@@ -79,6 +79,21 @@ TEST_F(Impact, BelowTheReactionSpeedNothingHappens) {
     EXPECT_EQ(state().impactDir, dir);
 }
 
+TEST_F(Impact, TheFloorNeverStrikes) {
+    // A foot coming down at a run, a head meeting the floor at a knock-out's
+    // speed: scenery has no body, and nothing it touches reacts.
+    SceneObject& floor = engine.createObject("Floor");
+    Vec3 dir = state().impactDir;
+    for (RigidBody* part : {player().footLeftPhysics.get(), player().headPhysics.get()}) {
+        Collision c;
+        c.object = Handle<SceneObject>(&floor);
+        c.relativeVelocity = {0, -2 * knockOut(), 0};
+        part->object().getComponent<BK_ImpactDetect>()->onContactBegin(c);
+    }
+    EXPECT_FALSE(state().isKnockedOut);
+    EXPECT_EQ(state().impactDir, dir);
+}
+
 TEST_F(Impact, AHardHeadHitKnocksTheOwnerOutAndTheStrikerChargesIt) {
     meet(*player().headPhysics, *other->player->handRightPhysics, knockOut());
     EXPECT_TRUE(state().isKnockedOut);
