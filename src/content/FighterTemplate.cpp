@@ -19,7 +19,6 @@
 #include "fighter/control/BK_ImpactDetect.h"
 #include "fighter/control/BK_Inputs.h"
 #include "fighter/control/BK_Sound.h"
-#include "fighter/control/BK_StrikeSweep.h"
 #include "fighter/weapons/BK_Dismemberment.h"
 #include "fighter/weapons/BK_WeaponHolder.h"
 #include "fighter/weapons/BK_Weapons.h"
@@ -70,9 +69,13 @@ constexpr float kReactSpeed = 5;
 constexpr float kKnockOutSpeed = 7;
 constexpr float kSeverSpeed = 45;
 
-// The player's walking target and the root's horizontal drag (1/s) with which it walks
-// at about 5.5 m/s and runs (target 10) at about 9.
-constexpr float kPlayerWalkTarget = 8.3f;
+// The player's push (acceleration mode) settles where 10 T - v on the 10 kg
+// root meets the root's horizontal drag and the feet's friction: these
+// targets walk at about 5.5 m/s and run at about 10. The running target is
+// also the cap on targets (maximumVelocity).
+constexpr float kPlayerWalkTarget = 8.8f;
+constexpr float kPlayerRunTarget = 12;
+// The root's horizontal drag, 1/s.
 constexpr float kPlayerRootDrag = 6.5f;
 // How fast an opponent's push swings round to a new direction (3 by
 // default): slower, and a fighter closing in circles its target for good.
@@ -395,20 +398,6 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     ctrl.leftShoe->object().addComponent<BK_ImpactDetect>().dependencies = &deps;
     ctrl.rightShoe->object().addComponent<BK_ImpactDetect>().dependencies = &deps;
 
-    // Lower legs are swept along their path each step (see BK_StrikeSweep):
-    // knee, middle, shoe and toe, carrying the toe cap with them.
-    for (auto [f, cap] : {std::pair{player.footLeftPhysics.get(), ctrl.leftShoe.get()},
-                          std::pair{player.footRightPhysics.get(), ctrl.rightShoe.get()}}) {
-        Vec3 toe = cap->transform().localPosition();
-        Vec3 sole{0, toe.y - 0.02f * d.s, 0.05f * d.s};
-        auto& s = f->object().addComponent<BK_StrikeSweep>();
-        s.body = f;
-        s.points = {Vec3(0), 0.5f * sole, sole, toe};
-        s.radius = 0.05f * d.w;
-        s.layers = PhysicsWorld::kDefaultRaycastLayers;
-        s.carried.emplace_back(cap);
-    }
-
     // Each hand strikes through its holder and takes hold through its detector:
     // of other fighters and of loose props, never of itself.
     const std::uint32_t grabbable = Layers::mask("Brawlkin", "Brawlkin (Other)", "Objects");
@@ -479,6 +468,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         // hardly depends on the friction.
         ctrl.velocityMode = false;
         ctrl.moveVelocity = kPlayerWalkTarget;
+        ctrl.runVelocity = ctrl.maximumVelocity = kPlayerRunTarget;
         rootBody.horizontalDrag = kPlayerRootDrag;
         camera.offset = -10;
     }
@@ -503,7 +493,8 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
 void FighterTemplate::configureWorld(Engine& engine) {
     PhysicsWorld& world = PhysicsWorld::of(engine);
     world.setExactJointTrees(true);
-    world.setSubsteps(4);
+    world.setSubsteps(8);
+    world.setSolverIterations(10);
 }
 
 void FighterTemplate::defineLayers() {

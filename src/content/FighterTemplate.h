@@ -28,8 +28,10 @@ public:
     static std::uint32_t groundMask();
     // Sets up a world for fighters to stand in: each tree of joints solved
     // exactly, so that a body holds together as a chain and a strike is shared
-    // along it, and four substeps, so that a limb whipped round by a strike
-    // still follows its joints. Building a fighter does this to its world.
+    // along it; eight substeps, so that a limb whipped round by a strike still
+    // follows its joints (a fist spins at up to 300 rad/s); and 10 solver
+    // iterations, which the exact solve holds a body with. Building a fighter
+    // does this to its world.
     static void configureWorld(Engine& engine);
 
     // Who steers the fighter. The player's fighter pushes itself along its

@@ -30,7 +30,11 @@ TEST_F(JointGap, AStandingFighterShowsNoneAndItsFreeRootDoesNotCount) {
 }
 
 TEST_F(JointGap, AFistPulledOutOfItsSocketShowsTheGap) {
-    // The fighter's joints hold against any strike, so the fist is moved by hand.
+    // The fighter's joints hold against any strike and close any pull within
+    // a step: with both bodies kinematic the elbow cannot, and the fist is
+    // moved by hand.
+    player().armLeftPhysics->setKinematic(true);
+    player().handLeftPhysics->setKinematic(true);
     Transform& fist = player().handLeftPhysics->transform();
     fist.setPosition(fist.position() + Vec3(0, 0, 0.5f));
     float widest = 0;
@@ -38,9 +42,7 @@ TEST_F(JointGap, AFistPulledOutOfItsSocketShowsTheGap) {
         steps(1);
         widest = std::max(widest, largestJointGap(*deps));
     }
-    // The joint closes most of the half metre within the step; what is left
-    // still shows, well above a standing fighter's few millimetres.
-    EXPECT_GT(widest, 0.02f);
+    EXPECT_GT(widest, 0.4f);
 }
 
 } // namespace

@@ -35,6 +35,8 @@ struct MoveCase {
 void setUpMove(BK_Controller& c, BK_Inputs& in, const MoveCase& m) {
     c.velocityMode = m.velocityMode;
     c.moveVelocity = m.moveVelocity;
+    // The rules read at the default running speed and cap (the player's are its own).
+    c.runVelocity = c.maximumVelocity = 10;
     c.kicking = m.kicking;
     in.keyRun_Input = m.run;
     c.moveDir = {1, 0, 0};

@@ -19,7 +19,6 @@
 #include "fighter/control/BK_Controller.h"
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
-#include "fighter/control/BK_StrikeSweep.h"
 #include "fighter/weapons/BK_Dismemberment.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -211,17 +210,15 @@ void runStrike(ScenarioRun& run, bool kick) {
             Vec3 gap = limb.transform().transformPoint(j.anchor) -
                        arm.transform().transformPoint(j.connectedAnchor);
             Vec3 v = limb.velocity(), x = limb.position();
-            const auto* sweep = limb.object().getComponent<BK_StrikeSweep>();
             std::fprintf(stderr,
                          "step %2d limb v=(%6.1f %6.1f %6.1f)|%5.1f x=(%5.2f %5.2f %5.2f) "
                          "arm|v|=%5.1f socket=%.2f rootA|v|=%4.1f rootB|v|=%4.1f headB|v|=%4.1f "
-                         "hits=%zu sweeps=%d\n",
+                         "hits=%zu\n",
                          traced, v.x, v.y, v.z, glm::length(v), x.x, x.y, x.z,
                          glm::length(arm.velocity()), glm::length(gap),
                          glm::length(p.rootPhysics->velocity()),
                          glm::length(b.player->rootPhysics->velocity()),
-                         glm::length(b.player->headPhysics->velocity()), log.hits.size(),
-                         sweep ? sweep->caught() : 0);
+                         glm::length(b.player->headPhysics->velocity()), log.hits.size());
         }
         fastestLimb = std::max(fastestLimb, glm::length(limb.velocity()));
         knocked = knocked || b.state->isKnockedOut;
