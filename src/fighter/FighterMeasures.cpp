@@ -1,8 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
-#include <typeinfo>
-#include "platform/physics/RigidBody.h"
-#include "platform/scene/Engine.h"
 #include "fighter/FighterMeasures.h"
 
 #include <algorithm>
@@ -70,11 +65,8 @@ float largestJointGap(const BK_Dependencies& f) {
     float widest = 0;
     for (const Joint* j : joints) {
         if (!holdsAnchors(*j)) continue;
-        if (std::optional<Joint::WorldAnchors> a = j->worldAnchors()) {
-            float g = glm::distance(a->onBody, a->onConnected);
-            if (std::getenv("XGAP") && g > 0.03f) std::printf("GAP %.3f %s %s w=%.1f v=%.1f t=%.2f\n", g, j->object().name.c_str(), typeid(*j).name(), glm::length(j->body()->angularVelocity()), glm::length(j->body()->velocity()), float(j->engine().time.time()));
-            widest = std::max(widest, g);
-        }
+        if (std::optional<Joint::WorldAnchors> a = j->worldAnchors())
+            widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
     }
     return widest;
 }
