@@ -29,9 +29,9 @@ void Autopilot::onFrame() {
     }
     Vec3 d = t->position() - f->player->rootPhysics->position();
     d.y = 0;
-    // Let go a little inside the fighter's striking distance (which runs to
-    // the target's head, so the gap over the ground is the shorter).
-    if (glm::length(d) < 0.8f * f->inputs->strikeDistance) {
+    // Let go at the fighter's striking distance, over the ground: the walk
+    // coasts it the rest of the way in, as a player letting go would.
+    if (glm::length(d) < f->inputs->strikeDistance) {
         stick->release();
         return;
     }
