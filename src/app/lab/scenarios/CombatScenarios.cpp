@@ -175,6 +175,10 @@ void runStrike(ScenarioRun& run, bool kick) {
     trackEachOther(a, b);
     HitLog log;
     log.watch(a, b);
+    // The striking arm or leg stays on however hard it is thrown.
+    FightSoundness fight;
+    fight.watch(a);
+    fight.watch(b);
     frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 3.2f);
 
     run.advance(1.0);
@@ -185,6 +189,7 @@ void runStrike(ScenarioRun& run, bool kick) {
     input = true;
     float ramp = 0;
     run.advance(hold, [&] {
+        fight.step();
         ramp = kick ? a.controller->kickRamp(false) : a.controller->punchRamp(false);
     });
     input = false;
@@ -220,6 +225,7 @@ void runStrike(ScenarioRun& run, bool kick) {
                          glm::length(b.player->rootPhysics->velocity()),
                          glm::length(b.player->headPhysics->velocity()), log.hits.size());
         }
+        fight.step();
         fastestLimb = std::max(fastestLimb, glm::length(limb.velocity()));
         knocked = knocked || b.state->isKnockedOut;
         reacted = reacted || b.state->impactDir != impactBefore;
@@ -245,6 +251,8 @@ void runStrike(ScenarioRun& run, bool kick) {
     r.flag("nonfinite", sound.nonfinite);
     r.value("lowest_part_m", sound.lowest, 3);
     r.value("sever_speed_mps", severSpeed(b), 1);
+    fight.report(r);
+    fight.check(r);
     r.check(!sound.nonfinite, "a body went non-finite");
     r.check(hit != nullptr, kick ? "the kick did not land" : "the punch did not land");
     if (hit) {
