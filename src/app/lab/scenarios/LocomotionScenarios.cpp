@@ -113,7 +113,10 @@ void runAutopilotApproach(ScenarioRun& run) {
         for (int i = 0; i < 2; ++i) {
             const BK_Dependencies& d = *both[i];
             highest = std::max(highest, rootOf(d).y - floor[i]);
-            fastest = std::max(fastest, glm::length(d.player->rootPhysics->velocity()));
+            // A fighter that went off the edge falls as fast as it will: only
+            // speeds over the stage say whether something threw it.
+            if (rootOf(d).y > floor[i])
+                fastest = std::max(fastest, glm::length(d.player->rootPhysics->velocity()));
             if (upright(d)) lastUp[i] = t;
             bool any = strikeHeld(*d.inputs);
             if (any && !held[i]) ++strikes[i];
