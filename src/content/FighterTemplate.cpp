@@ -493,7 +493,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
 void FighterTemplate::configureWorld(Engine& engine) {
     PhysicsWorld& world = PhysicsWorld::of(engine);
     world.setExactJointTrees(true);
-    world.setSubsteps(8);
+    world.setSubsteps(12);
     world.setSolverIterations(10);
 }
 

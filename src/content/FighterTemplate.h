@@ -28,7 +28,7 @@ public:
     static std::uint32_t groundMask();
     // Sets up a world for fighters to stand in: each tree of joints solved
     // exactly, so that a body holds together as a chain and a strike is shared
-    // along it; eight substeps, so that a limb whipped round by a strike still
+    // along it; twelve substeps, so that a limb whipped round by a strike still
     // follows its joints (a fist spins at up to 300 rad/s); and 10 solver
     // iterations, which the exact solve holds a body with. Building a fighter
     // does this to its world.
