@@ -495,6 +495,7 @@ void FighterTemplate::configureWorld(Engine& engine) {
     world.setExactJointTrees(true);
     world.setSubsteps(12);
     world.setSolverIterations(10);
+    world.setSeparatesWithoutSpeed(true);
 }
 
 void FighterTemplate::defineLayers() {

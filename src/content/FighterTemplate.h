@@ -30,8 +30,10 @@ public:
     // exactly, so that a body holds together as a chain and a strike is shared
     // along it; twelve substeps, so that a limb whipped round by a strike still
     // follows its joints (a fist spins at up to 300 rad/s); and 10 solver
-    // iterations, which the exact solve holds a body with. Building a fighter
-    // does this to its world.
+    // iterations, which the exact solve holds a body with; overlaps pushed
+    // apart without adding speed, so that a fighter running into another's
+    // raised knee is not thrown into the air. Building a fighter does this to
+    // its world.
     static void configureWorld(Engine& engine);
 
     // Who steers the fighter. The player's fighter pushes itself along its

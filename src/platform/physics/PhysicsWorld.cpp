@@ -1082,6 +1082,16 @@ void PhysicsWorld::setSolverIterations(int n) {
     impl_->world.getSolverInfo().m_numIterations = std::max(1, n);
 }
 
+bool PhysicsWorld::separatesWithoutSpeed() const {
+    return impl_->world.getSolverInfo().m_splitImpulsePenetrationThreshold >= 0;
+}
+
+void PhysicsWorld::setSeparatesWithoutSpeed(bool on) {
+    // Bullet's own default depth from which overlaps are split off.
+    constexpr btScalar kDefaultSplitDepth = -0.04f;
+    impl_->world.getSolverInfo().m_splitImpulsePenetrationThreshold = on ? 0 : kDefaultSplitDepth;
+}
+
 int PhysicsWorld::substeps() const {
     return impl_->substeps;
 }

@@ -62,6 +62,13 @@ public:
     // joint; substeps keep each turn small. Each costs a whole solver step.
     int substeps() const;
     void setSubsteps(int n);
+    // Whether every overlap is pushed apart without adding speed (off: only
+    // those deeper than 4 cm). A stiff body driven into another at speed
+    // otherwise leaves it with the push that undid the overlap, the larger
+    // the shorter the step: with substeps, a fighter walking into a raised
+    // knee was thrown metres up.
+    bool separatesWithoutSpeed() const;
+    void setSeparatesWithoutSpeed(bool on);
 
     // Whether layers a and b collide (all pairs do until told otherwise).
     void setLayerCollision(int a, int b, bool collide);
