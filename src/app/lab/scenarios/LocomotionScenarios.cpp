@@ -143,8 +143,12 @@ void runAutopilotApproach(ScenarioRun& run) {
         r.flag(k + "_upright", upright(d));
         r.value(k + "_seconds_down", t - lastUp[i], 2);
         r.flag(k + "_alive", d.state->isAlive);
+        // Off the edge of this stage there is no floor to get up on (the
+        // match's out-of-bounds recovery puts fighters back; this scene has none).
+        const bool fellOff = rootOf(d).y < floor[i] - kHighestRoot;
+        r.flag(k + "_fell_off", fellOff);
         // A fighter killed in the fight may lie; a living one must be up or getting up.
-        standing[i] = !d.state->isAlive || upright(d) || t - lastUp[i] <= kGetUpSeconds;
+        standing[i] = !d.state->isAlive || fellOff || upright(d) || t - lastUp[i] <= kGetUpSeconds;
     }
     r.check(reachedAt >= 0, "the fighters never came within striking distance");
     r.check(strikes[0] > 0, "the player's fighter never raised a strike");
