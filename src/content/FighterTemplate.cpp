@@ -40,7 +40,8 @@ namespace {
 constexpr float kShoeMass = 1.2f;
 // A bare-hand punch's strength, the holders' attackForce. The punch is an
 // impulse into an arm that holds to the body: a full wind-up (about 26 N·s)
-// swings the fist at about 12 m/s, as fast as its joints can follow.
+// swings the fist at about 9 m/s, and whips the forearm round at up to
+// 300 rad/s, about as much as its joints follow at twelve substeps.
 constexpr float kPunchForce = 0.3f;
 // The toe cap stays on its foot.
 constexpr float kShoeStretch = 0.05f;
