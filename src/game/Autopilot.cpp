@@ -29,16 +29,36 @@ void Autopilot::onFrame() {
     }
     Vec3 d = t->position() - f->player->rootPhysics->position();
     d.y = 0;
-    // Let go at the fighter's striking distance, over the ground: the walk
-    // coasts it the rest of the way in, as a player letting go would.
-    if (glm::length(d) < f->inputs->strikeDistance) {
+    // Let go once the fighter's own strikes reach (its distance to what it
+    // tracks, the other's head): the walk coasts it in, as a player letting
+    // go would. One standing on a terrace above is not in reach.
+    const float gap = glm::length(d);
+    const double now = engine().time.time();
+    const float reach = f->controller->trackObject ? f->controller->distanceToTarget() : gap;
+    if (reach < f->inputs->strikeDistance) {
         stick->release();
+        headwayAt_ = now;
+        headwayGap_ = gap;
         return;
+    }
+    // No nearer by 0.3 m in 1.5 s: something stands in the way. Step aside
+    // for a second, each time to the other side.
+    constexpr float kHeadway = 0.3f;
+    constexpr double kStuckSeconds = 1.5, kAsideSeconds = 1.0;
+    if (gap < headwayGap_ - kHeadway || now < headwayAt_) {
+        headwayAt_ = now;
+        headwayGap_ = gap;
+    } else if (now - headwayAt_ > kStuckSeconds && now >= asideUntil_) {
+        asideUntil_ = now + kAsideSeconds;
+        asideSign_ = -asideSign_;
+        headwayAt_ = now + kAsideSeconds;
+        headwayGap_ = gap;
     }
     // The stick's up is up the screen and its right is right: steer along the
     // camera's flattened axes. A fighter in velocity mode pushes against the
     // stick's direction.
     Vec3 want = glm::normalize(d);
+    if (now < asideUntil_) want = glm::normalize(want + asideSign_ * Vec3(want.z, 0, -want.x));
     if (f->controller->velocityMode) want = -want;
     Vec2 axes{0};
     if (Camera* c = f->playerCamera->followCamera.get()) {

@@ -9,7 +9,9 @@ class BK_Dependencies;
 
 // Plays the player's stick for demos, the lab and `--autoplay`: pushes the
 // stick so the fighter walks toward its opponent and lets go within striking
-// distance, where the fighter's own attack chooser takes over.
+// distance, where the fighter's own attack chooser takes over. Held up on the
+// way (a pillar between the two), it steps aside for a moment, as a player
+// would walk round.
 class Autopilot : public Component {
 public:
     Handle<BK_Dependencies> fighter;
@@ -18,6 +20,14 @@ public:
 
     void onFrame() override;
     void onDisable() override;
+
+private:
+    // Game time and gap when the walk last made headway, and until when the
+    // current step aside lasts.
+    double headwayAt_ = 0;
+    float headwayGap_ = 0;
+    double asideUntil_ = -1;
+    float asideSign_ = 1;
 };
 
 } // namespace bk
