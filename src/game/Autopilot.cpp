@@ -1,5 +1,7 @@
 #include "game/Autopilot.h"
 
+#include <algorithm>
+
 #include "fighter/FighterMotion.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_Dependencies.h"
@@ -45,13 +47,12 @@ void Autopilot::onFrame() {
     // for a second, each time to the other side.
     constexpr float kHeadway = 0.3f;
     constexpr double kStuckSeconds = 1.5, kAsideSeconds = 1.0;
-    if (gap < headwayGap_ - kHeadway || now < headwayAt_) {
+    if (gap < headwayGap_ - kHeadway) {
         headwayAt_ = now;
         headwayGap_ = gap;
-    } else if (now - headwayAt_ > kStuckSeconds && now >= asideUntil_) {
+    } else if (now >= asideUntil_ && now - std::max(headwayAt_, asideUntil_) > kStuckSeconds) {
         asideUntil_ = now + kAsideSeconds;
         asideSign_ = -asideSign_;
-        headwayAt_ = now + kAsideSeconds;
         headwayGap_ = gap;
     }
     // The stick's up is up the screen and its right is right: steer along the

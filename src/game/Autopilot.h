@@ -23,7 +23,7 @@ public:
 
 private:
     // Game time and gap when the walk last made headway, and until when the
-    // current step aside lasts.
+    // last step aside lasted (headway is looked for again from its end).
     double headwayAt_ = 0;
     float headwayGap_ = 0;
     double asideUntil_ = -1;

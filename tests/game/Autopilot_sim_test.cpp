@@ -1,0 +1,69 @@
+// The autopilot plays the stick as a player would: toward the opponent,
+// let go within reach, round what stands in the way.
+#include "game/Autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fighter/body/BK_Camera.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
+#include "support/FighterFixture.h"
+
+namespace bk::test {
+namespace {
+
+class AutopilotTest : public FighterFixture {
+protected:
+    AutopilotTest() {
+        // The match's camera: in front of the fighter, looking back down -z.
+        SceneObject& c = engine.createObject("Main Camera");
+        c.transform().setPositionAndRotation({0, 2.8f, 9}, euler(13, 180, 0));
+        deps->playerCamera->followCamera = &c.addComponent<Camera>();
+        SceneObject& canvas = engine.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        stick = &engine.createObject("Movement", &canvas.transform()).addComponent<Joystick>();
+        target = &engine.createObject("Target");
+        Autopilot& a = engine.createObject("Autopilot").addComponent<Autopilot>();
+        a.fighter = deps;
+        a.target = &target->transform();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(dt());
+    }
+    Joystick* stick = nullptr;
+    SceneObject* target = nullptr;
+};
+
+TEST_F(AutopilotTest, PushesTowardTheTargetAndLetsGoWithinReach) {
+    target->transform().setPosition({0, 0, -8}); // up the screen
+    frames(2);
+    EXPECT_NEAR(stick->vertical(), 1, 0.02f);
+    EXPECT_NEAR(stick->horizontal(), 0, 0.02f);
+    target->transform().setPosition({0.5f * inputs().strikeDistance, 0, 0});
+    frames(2);
+    EXPECT_EQ(stick->value(), Vec2(0));
+}
+
+TEST_F(AutopilotTest, HeldUpOnTheWayItStepsAsideAndBack) {
+    target->transform().setPosition({0, 0, -8});
+    controller().enableMove = false; // as if a pillar stood in the way
+    frames(10);
+    EXPECT_NEAR(stick->horizontal(), 0, 0.02f);
+    // After 1.5 s without headway, a second to one side (1.7 s)...
+    frames(75);
+    const float aside = stick->horizontal();
+    EXPECT_GT(std::abs(aside), 0.5f);
+    // ...then straight on again (2.9 s)...
+    frames(60);
+    EXPECT_NEAR(stick->horizontal(), 0, 0.02f);
+    // ...and, still held up 1.5 s after that, to the other side (4.5 s).
+    frames(80);
+    EXPECT_LT(stick->horizontal() * aside, -0.25f);
+}
+
+} // namespace
+} // namespace bk::test
