@@ -101,7 +101,8 @@ void HitLog::watch(BK_Dependencies& a, BK_Dependencies& b) {
 
 // Flat ground with its top at y = 0, a sun and a camera from the side.
 Camera& buildStage(Engine& engine) {
-    makeLabFloor(engine, 80, {0.6f, 0.64f, 0.58f});
+    // Wide enough that a minute of fighting, which drifts, stays on it.
+    makeLabFloor(engine, 200, {0.6f, 0.64f, 0.58f});
     makeLabSky(engine, 25);
     return makeLabCamera(engine, 40);
 }
