@@ -758,10 +758,9 @@ void PhysicsWorld::Impl::checkBreaks() {
         const btRigidBody& rb = *PhysicsAccess::of(*jn.a).body;
         btVector3 arm = (rb.getCenterOfMassTransform() * jn.constraint->frameA).getOrigin() -
                         rb.getCenterOfMassPosition();
-        // The solver adds each substep's force to the feedback: the step's is their mean.
-        const btScalar n = substeps;
-        btVector3 force = fb.m_appliedForceBodyA / n;
-        btVector3 torque = fb.m_appliedTorqueBodyA / n - arm.cross(force);
+        // The solver starts the feedback afresh each substep: this is the last one's.
+        btVector3 force = fb.m_appliedForceBodyA;
+        btVector3 torque = fb.m_appliedTorqueBodyA - arm.cross(force);
         jn.force = toVec(force);
         jn.torque = toVec(torque);
         if (force.length() >= j->breakForce || torque.length() >= j->breakTorque) {
