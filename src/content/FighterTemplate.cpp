@@ -52,6 +52,10 @@ constexpr float kHeadTrackDistance = 10;
 // (a third of the ramp, as an impulse): at the default 20 a full kick threw
 // an 80 kg fighter 2.5 m into the air, and out of the fight.
 constexpr float kKickForce = 0.2f;
+// The most torque a kick's wind-up drives give, N·m: several times what
+// lifting the leg takes (about 60), far short of lifting another fighter who
+// runs into the raised knee.
+constexpr float kKickWindUpTorque = 600;
 // The upward help a grounded kick wind-up gets, × 100 N. The ground check
 // reaches 1.8 m down, so the default 3000 N, far above the fighter's weight,
 // kept lifting a winding-up fighter until it was nearly 2 m off the floor;
@@ -453,6 +457,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     ctrl.punchForce = kPunchForce;
     ctrl.headTrackDistance = kHeadTrackDistance;
     ctrl.supportForce = kSupportForce;
+    ctrl.kickWindUpTorque = kKickWindUpTorque;
     ctrl.headTracker = &tracker.transform();
     ctrl.hitEffect = FighterEffects::hit();
     inputs.dependencies = &deps;

@@ -538,6 +538,7 @@ void BK_Controller::kickLeg(const Side& s) {
         rampToward(s.kickRamp, 100 * kickForce, engine().time.fixedDeltaTime);
         ease(s.leg, euler(120, 0, 0), 15);
         ease(s.foot, euler(-90, 0, 0), 12);
+        s.leg.slerpDrive.maximumForce = s.foot.slerpDrive.maximumForce = kickWindUpTorque;
         bool support = s.right
                            ? state.Grounded() && feetActive()
                            : state.Grounded() && static_cast<bool>(p.legRightJoint->connectedBody);

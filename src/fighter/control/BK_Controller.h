@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -74,6 +75,10 @@ public:
     bool enableKick = true;
     float kickForce = 20;
     float supportForce = 30;
+    // The most torque the kicking leg's drives give while it winds up, N·m
+    // (no limit by default). Unlimited, a raised knee lifts whatever runs
+    // into it, another fighter too.
+    float kickWindUpTorque = std::numeric_limits<float>::infinity();
     Handle<RigidBody> leftShoe;
     Handle<RigidBody> rightShoe;
     bool kickingRight = false;

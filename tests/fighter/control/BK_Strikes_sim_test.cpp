@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "content/FighterCatalog.h"
 #include "content/FighterTemplate.h"
 #include "fighter/control/BK_GrabDetector.h"
@@ -107,13 +109,17 @@ TEST_F(Strike, OnTheGroundOneLegKicksAtATime) {
     EXPECT_FALSE(controller().kickingRight);
     EXPECT_EQ(controller().kickRamp(true), 0);
     EXPECT_TRUE(controller().kicking);
+    // The winding-up leg's drives give no more than the wind-up torque.
+    EXPECT_EQ(player().legLeftJoint->slerpDrive.maximumForce, controller().kickWindUpTorque);
+    EXPECT_EQ(player().footLeftJoint->slerpDrive.maximumForce, controller().kickWindUpTorque);
     inputs().keyKickLeft_Input = inputs().keyKickRight_Input = false;
     steps(1);
     EXPECT_FALSE(controller().kicking);
     EXPECT_EQ(player().legLeftJoint->slerpDrive.spring, 0);
-    // The kick reset restores the leg's drive and rest target.
+    // The kick reset restores the leg's drive, with no limit, and rest target.
     steps(16);
     EXPECT_EQ(player().legLeftJoint->slerpDrive.spring, player().legLeftJointDrive.spring);
+    EXPECT_TRUE(std::isinf(player().legLeftJoint->slerpDrive.maximumForce));
     EXPECT_EQ(player().legLeftJoint->targetRotation, procedural().legLeftTarget);
 }
 
