@@ -31,13 +31,14 @@ void Autopilot::onFrame() {
     }
     Vec3 d = t->position() - f->player->rootPhysics->position();
     d.y = 0;
-    // Let go once the fighter's own strikes reach (its distance to what it
-    // tracks, the other's head): the walk coasts it in, as a player letting
-    // go would. One standing on a terrace above is not in reach.
+    // Let go a quarter short of where the fighter's strikes reach (its
+    // distance to what it tracks, the other's head): the walk coasts it in,
+    // as a player letting go would. One on a terrace above is not in reach.
     const float gap = glm::length(d);
     const double now = engine().time.time();
     const float reach = f->controller->trackObject ? f->controller->distanceToTarget() : gap;
-    if (reach < f->inputs->strikeDistance) {
+    constexpr float kLetGoShare = 1.25f;
+    if (reach < kLetGoShare * f->inputs->strikeDistance) {
         stick->release();
         headwayAt_ = now;
         headwayGap_ = gap;
