@@ -80,7 +80,7 @@ constexpr float kSeverSpeed = 45;
 // also the cap on targets (maximumVelocity).
 constexpr float kPlayerWalkTarget = 8.8f;
 constexpr float kPlayerRunTarget = 12;
-// The root's horizontal drag, 1/s.
+// The root's drag over the ground while standing (BK_Controller::standingDrag), 1/s.
 constexpr float kPlayerRootDrag = 6.5f;
 // How fast an opponent's push swings round to a new direction (3 by
 // default): slower, and a fighter closing in circles its target for good.
@@ -318,7 +318,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         capsule(h, rf, d.forearm(), forearmAt);
         auto& fc = h.addComponent<SphereCollider>();
         fc.radius = fist;
-        // Swept by the engine: a thrown fist crosses metres in a step.
+        // Swept by the engine: a whipped fist crosses its own size in a step.
         RigidBody& hb = body(h, rig.handMass, true);
         visual(h, "Forearm", Mesh::capsule(rf, d.forearm()), p.skin, forearmAt);
         visual(h, "Fist", Mesh::sphere(fist), p.skin, Vec3(0));
@@ -465,7 +465,6 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     // Velocity mode sets the root's speed each step, and the rest of the body,
     // dragging its feet, holds it back: this target walks at about 5.5 m/s.
     ctrl.moveVelocity = kOpponentWalkTarget;
-    ctrl.accelerationSmoothness = kTurnIn;
     if (role == FighterTemplate::Role::Player) {
         // Acceleration mode: the push is a = 10 T - v on the root, which
         // alone carries on gaining speed for seconds while the feet's friction
@@ -475,8 +474,10 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         ctrl.velocityMode = false;
         ctrl.moveVelocity = kPlayerWalkTarget;
         ctrl.runVelocity = ctrl.maximumVelocity = kPlayerRunTarget;
-        rootBody.horizontalDrag = kPlayerRootDrag;
+        ctrl.standingDrag = kPlayerRootDrag;
         camera.offset = -10;
+    } else {
+        ctrl.accelerationSmoothness = kTurnIn;
     }
 
     // The camera follows the root with its own easing; the stabiliser marker

@@ -16,6 +16,10 @@
 
 namespace bk {
 
+void Autopilot::onEnable() {
+    headwayAt_ = -1;
+}
+
 void Autopilot::onDisable() {
     if (Joystick* j = Joystick::find(joystickName)) j->release();
 }
@@ -48,7 +52,7 @@ void Autopilot::onFrame() {
     // for a second, each time to the other side.
     constexpr float kHeadway = 0.3f;
     constexpr double kStuckSeconds = 1.5, kAsideSeconds = 1.0;
-    if (gap < headwayGap_ - kHeadway) {
+    if (headwayAt_ < 0 || gap < headwayGap_ - kHeadway) {
         headwayAt_ = now;
         headwayGap_ = gap;
     } else if (now >= asideUntil_ && now - std::max(headwayAt_, asideUntil_) > kStuckSeconds) {
@@ -59,8 +63,9 @@ void Autopilot::onFrame() {
     // The stick's up is up the screen and its right is right: steer along the
     // camera's flattened axes. A fighter in velocity mode pushes against the
     // stick's direction.
-    Vec3 want = glm::normalize(d);
-    if (now < asideUntil_) want = glm::normalize(want + asideSign_ * Vec3(want.z, 0, -want.x));
+    // Right under a target out of reach (on a terrace above) there is no way to go.
+    Vec3 want = normalizedOrZero(d);
+    if (now < asideUntil_) want = normalizedOrZero(want + asideSign_ * Vec3(want.z, 0, -want.x));
     if (f->controller->velocityMode) want = -want;
     Vec2 axes{0};
     if (Camera* c = f->playerCamera->followCamera.get()) {

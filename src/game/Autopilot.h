@@ -19,12 +19,13 @@ public:
     std::string joystickName = "Movement";
 
     void onFrame() override;
+    void onEnable() override;
     void onDisable() override;
 
 private:
     // Game time and gap when the walk last made headway, and until when the
     // last step aside lasted (headway is looked for again from its end).
-    double headwayAt_ = 0;
+    double headwayAt_ = -1; // -1: not yet walking
     float headwayGap_ = 0;
     double asideUntil_ = -1;
     float asideSign_ = 1;

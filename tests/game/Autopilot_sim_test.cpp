@@ -48,6 +48,19 @@ TEST_F(AutopilotTest, PushesTowardTheTargetAndLetsGoWithinReach) {
     EXPECT_EQ(stick->value(), Vec2(0));
 }
 
+TEST_F(AutopilotTest, MadeLateItStillWalksStraightAtFirst) {
+    target->transform().setPosition({0, 0, -8});
+    controller().enableMove = false; // it stays where it is
+    frames(200); // 4 s of the match gone: the walk is timed from now
+    Autopilot& late = engine.createObject("Late").addComponent<Autopilot>();
+    late.fighter = deps;
+    late.target = &target->transform();
+    engine.findComponent<Autopilot>()->setEnabled(false);
+    frames(2);
+    EXPECT_NEAR(stick->horizontal(), 0, 0.02f);
+    EXPECT_NEAR(stick->vertical(), 1, 0.02f);
+}
+
 TEST_F(AutopilotTest, HeldUpOnTheWayItStepsAsideAndBack) {
     target->transform().setPosition({0, 0, -8});
     controller().enableMove = false; // as if a pillar stood in the way

@@ -43,6 +43,8 @@ void BK_Controller::onFrame() {
 
 void BK_Controller::onFixedStep() {
     BK_State& state = *dependencies->state;
+    const bool footing = state.isAlive && state.active && !state.isKnockedOut && state.Grounded();
+    dependencies->player->rootPhysics->horizontalDrag = footing ? standingDrag : 0;
     Rotate();
     if (state.isAlive && state.active && !state.isKnockedOut) {
         Move();

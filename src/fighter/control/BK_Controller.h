@@ -28,6 +28,11 @@ public:
     float runVelocity = 10;
     float maximumVelocity = 10;
     float accelerationSmoothness = 3;
+    // Drag on the root's speed over the ground while the fighter stands under
+    // its own control, 1/s (none by default). With the acceleration-mode push
+    // it sets where a walk settles; limp, knocked out or in the air the
+    // fighter moves as it was thrown.
+    float standingDrag = 0;
     float deccelerationSmoothness = 0.5f;
     Vec3 moveDir{0}; // horizontal, length 1 or 0
     Vec3 moveDirAcceleration{0};

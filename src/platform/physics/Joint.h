@@ -46,7 +46,8 @@ public:
     // bounds how far, and brings back one that was driven through a wall.
     float projectionDistance = std::numeric_limits<float>::infinity();
 
-    // Force and torque (about the anchor) the joint applied to this body in the last step.
+    // Force and torque (about the anchor) the joint applied to this body in the
+    // last step, the mean over its substeps.
     Vec3 currentForce() const;
     Vec3 currentTorque() const;
     bool broken() const;

@@ -21,7 +21,7 @@ namespace bk {
 //   sweeps only have the change to find and a steady load is held exactly.
 class JointSolver : public btSequentialImpulseConstraintSolver {
 public:
-    // Off: Bullet's own row-by-row sweeps, as the fighters are tuned for today.
+    // Off: Bullet's own row-by-row sweeps (fighters' worlds turn it on).
     bool exactTrees = false;
 
 protected:

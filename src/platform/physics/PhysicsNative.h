@@ -125,6 +125,8 @@ struct JointNative {
     bool builtAuto = true;
     bool builtCollision = false;
     Vec3 force{0}, torque{0};
+    // The force and torque of each substep so far, added up.
+    btVector3 forceSum{0, 0, 0}, torqueSum{0, 0, 0};
 };
 
 // The physics layer's way into the components' Bullet state.

@@ -17,9 +17,9 @@ namespace bk {
 
 namespace {
 
-// Share of a joint's position error corrected per step. Full strength keeps
-// stiff chains together at 20 iterations; the gentle one is for joints whose
-// preprocessing is off.
+// Share of a joint's position error corrected per solver step (each
+// substep). Full strength keeps stiff chains together; the gentle one is for
+// joints whose preprocessing is off.
 constexpr float kJointErp = 0.5f;
 constexpr float kGentleJointErp = 0.1f;
 // How far apart a pair in touch may drift before its contact ends, and for
@@ -578,7 +578,7 @@ void PhysicsWorld::Impl::applyContinuous(RigidBody& b) {
     BodyNative& n = PhysicsAccess::of(b);
     n.builtDetection = b.collisionDetection;
     if (b.collisionDetection == CollisionDetection::Continuous) {
-        // Sweep once a step moves the body by more than half its thinnest side.
+        // Sweep once a substep moves the body by more than half its thinnest side.
         n.body->setCcdMotionThreshold(0.5f * n.smallestExtent);
         n.body->setCcdSweptSphereRadius(0.4f * n.smallestExtent);
     } else {
@@ -744,6 +744,22 @@ void PhysicsWorld::Impl::syncJoints(float dt) {
         jn.feedback.m_appliedTorqueBodyA.setZero();
         jn.feedback.m_appliedForceBodyB.setZero();
         jn.feedback.m_appliedTorqueBodyB.setZero();
+        jn.forceSum.setZero();
+        jn.torqueSum.setZero();
+    }
+}
+
+void PhysicsWorld::Impl::addJointLoads() {
+    // The solver starts each joint's feedback afresh every substep.
+    for (Joint* j : joints) {
+        JointNative& jn = PhysicsAccess::of(*j);
+        if (!jn.constraint) continue;
+        const btJointFeedback& fb = jn.feedback;
+        const btRigidBody& rb = *PhysicsAccess::of(*jn.a).body;
+        btVector3 arm = (rb.getCenterOfMassTransform() * jn.constraint->frameA).getOrigin() -
+                        rb.getCenterOfMassPosition();
+        jn.forceSum += fb.m_appliedForceBodyA;
+        jn.torqueSum += fb.m_appliedTorqueBodyA - arm.cross(fb.m_appliedForceBodyA);
     }
 }
 
@@ -754,13 +770,11 @@ void PhysicsWorld::Impl::checkBreaks() {
             jn.force = jn.torque = Vec3(0);
             continue;
         }
-        const btJointFeedback& fb = jn.feedback;
-        const btRigidBody& rb = *PhysicsAccess::of(*jn.a).body;
-        btVector3 arm = (rb.getCenterOfMassTransform() * jn.constraint->frameA).getOrigin() -
-                        rb.getCenterOfMassPosition();
-        // The solver starts the feedback afresh each substep: this is the last one's.
-        btVector3 force = fb.m_appliedForceBodyA;
-        btVector3 torque = fb.m_appliedTorqueBodyA - arm.cross(force);
+        // The mean over the substeps: the impulse of the whole step over its
+        // length, so that a blow within one substep counts as it would in one step.
+        const btScalar n = substeps;
+        btVector3 force = jn.forceSum / n;
+        btVector3 torque = jn.torqueSum / n;
         jn.force = toVec(force);
         jn.torque = toVec(torque);
         if (force.length() >= j->breakForce || torque.length() >= j->breakTorque) {
@@ -994,7 +1008,10 @@ void PhysicsWorld::Impl::step(float dt) {
     const int n = substeps;
     syncJoints(dt / n);
     beginContacts();
-    world.stepInSubsteps(dt, n, [this] { collectContacts(); });
+    world.stepInSubsteps(dt, n, [this] {
+        collectContacts();
+        addJointLoads();
+    });
     checkBreaks();
     projectJoints();
     writePoses();

@@ -19,14 +19,19 @@ enum class QueryTriggers { UseGlobal, Ignore, Collide };
 // The rigid-body simulation of an engine. One step per fixed step:
 //  1. bodies whose objects were moved (or whose parents were) are teleported,
 //     kinematic bodies take their new poses, changed shapes are rebuilt;
-//  2. one solver step of fixedDeltaTime (20 iterations, single-threaded);
-//  3. joints that carried their break force or torque are removed;
+//  2. fixedDeltaTime in substeps equal steps of the solver (1 and 20
+//     iterations unless set; single-threaded), forces added before the step
+//     acting through all of them;
+//  3. joints that carried their break force or torque (the mean over the
+//     substeps) are removed;
 //  4. body poses are written to their objects, parents before children;
 //  5. contact begin/stay/end and trigger enter/stay hooks run on both objects
 //     (and on the body's object for a collider on a child).
 // A contact point counts when the shapes touch, or when the solver pushed on
 // it in this step (a fast body caught just before it would have touched,
-// which includes contacts found by continuous detection). Trigger points
+// which includes contacts found by continuous detection), in any substep: a
+// contact reports the points of the last substep that saw it, the impulse of
+// all of them, and the velocities from before the step. Trigger points
 // count only when they overlap. A pair in touch stays in touch while a point
 // is within 5 mm, and ends only after two steps apart, so resting contacts
 // do not flicker.
@@ -53,8 +58,8 @@ public:
     int solverIterations() const;
     void setSolverIterations(int n);
     // Solves the held rows of each tree of joints exactly every iteration, so
-    // a drive in a chain is as stiff as its spring (off by default: the
-    // fighters' numbers are tuned for the row-by-row sweeps alone).
+    // a drive in a chain is as stiff as its spring (off by default: Bullet's
+    // row-by-row sweeps alone; fighters' worlds turn it on).
     bool exactJointTrees() const;
     void setExactJointTrees(bool on);
     // Solver steps per fixed step (default 1). Joints hold only in velocity,

@@ -105,6 +105,8 @@ private:
     void syncJoints(float dt);
     void makeFrames(Joint& j, RigidBody& a, RigidBody* b);
     void dropConstraint(Joint& j);
+    // Adds this substep's joint forces and torques to the step's.
+    void addJointLoads();
     void checkBreaks();
     void projectJoints();
     void writePoses();

@@ -83,9 +83,9 @@ public:
     // a resistance that grows with speed over the ground and leaves falls
     // and jumps alone.
     float horizontalDrag = 0;
-    // Fastest spin the solver may leave the body with, rad/s. A light limb
-    // struck hard would otherwise spin far more than a step can turn it, and
-    // its joints, kept only in velocity, would come apart as it moves.
+    // Fastest spin the solver may leave the body with, rad/s: a last-resort
+    // guard. Capping after the solve leaves the body off its joints, so a
+    // limb is better kept on by substeps (PhysicsWorld::setSubsteps).
     float maxAngularVelocity = std::numeric_limits<float>::infinity();
     CollisionDetection collisionDetection = CollisionDetection::Discrete;
 

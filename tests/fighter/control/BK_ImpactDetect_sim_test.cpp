@@ -129,8 +129,9 @@ TEST_F(Impact, AnExtremeContactSeversTheStruckPartWithoutCharging) {
     // The fist was cut off too: both sides of a contact that hard take step one.
     EXPECT_EQ(deps->dismember->cutsAsked(BK_Dismemberment::HandLeft), 1);
     EXPECT_EQ(hp(*other), 100);
-    // The cut leaves the arm on (severing itself is not built yet): it goes
-    // on feeling contacts, and charges them.
+    // A cut that leaves the arm on (the severing here only counts the cuts
+    // asked for) does not make it numb: it goes on feeling contacts, and
+    // charges them.
     steps(16);
     touch(*other->player->armLeftPhysics, *player().headPhysics, ordinary());
     EXPECT_EQ(hp(*deps), 100 - other->controller->headDamage);

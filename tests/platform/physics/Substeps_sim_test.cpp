@@ -3,6 +3,8 @@
 // without a kick.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/scene/SceneObject.h"
 #include "support/ContactRecorder.h"
 #include "support/PhysicsFixture.h"
@@ -32,6 +34,7 @@ protected:
         for (int i = 0; i < 25; ++i) {
             steps(1);
             std::optional<Joint::WorldAnchors> a = j.worldAnchors();
+            if (!a) return 1e9f;
             widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
         }
         return widest;
@@ -64,6 +67,22 @@ TEST_F(Substeps, ContactsAndJointLoadsReadAsWithoutThem) {
     EXPECT_NEAR(log.first(Kind::Begin)->collision.relativeVelocity.y, 4.4f, 0.15f);
     EXPECT_EQ(log.count(Kind::End, "Ground"), 0);
     EXPECT_NEAR(glm::length(j.currentForce()), 2 * 9.81f, 0.5f);
+}
+
+TEST_F(Substeps, ABlowWithinAStepBreaksAJointAsItWouldInOneStep) {
+    // 20 N·s in one step is 1000 N over it; the joint gives at 500.
+    for (int n : {1, 12}) {
+        SCOPED_TRACE(n);
+        world.setSubsteps(n);
+        SceneObject& box = makeBox("Box" + std::to_string(n), Vec3(4.0f * n, 5, 0), Vec3(0.2f), 2);
+        auto& j = box.addComponent<FixedJoint>();
+        j.breakForce = 500;
+        steps(1);
+        ASSERT_NE(box.getComponent<FixedJoint>(), nullptr);
+        box.getComponent<RigidBody>()->addForce({20, 0, 0}, ForceMode::Impulse);
+        steps(2);
+        EXPECT_EQ(box.getComponent<FixedJoint>(), nullptr);
+    }
 }
 
 TEST_F(Substeps, OverlapsCanBeUndoneWithoutAKick) {
