@@ -81,7 +81,7 @@ constexpr float kSeverSpeed = 45;
 constexpr float kPlayerWalkTarget = 8.8f;
 constexpr float kPlayerRunTarget = 12;
 // The root's drag over the ground while standing (BK_Controller::standingDrag), 1/s.
-constexpr float kPlayerRootDrag = 6.5f;
+constexpr float kPlayerStandingDrag = 6.5f;
 // How fast an opponent's push swings round to a new direction (3 by
 // default): slower, and a fighter closing in circles its target for good.
 constexpr float kTurnIn = 15;
@@ -468,13 +468,13 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     if (role == FighterTemplate::Role::Player) {
         // Acceleration mode: the push is a = 10 T - v on the root, which
         // alone carries on gaining speed for seconds while the feet's friction
-        // sets where it stops. The root's drag makes the resistance grow with
-        // speed, so the walk settles within a second, and at a speed that
-        // hardly depends on the friction.
+        // sets where it stops. A drag on the root while it stands makes the
+        // resistance grow with speed, so the walk settles within a second, and
+        // at a speed that hardly depends on the friction.
         ctrl.velocityMode = false;
         ctrl.moveVelocity = kPlayerWalkTarget;
         ctrl.runVelocity = ctrl.maximumVelocity = kPlayerRunTarget;
-        ctrl.standingDrag = kPlayerRootDrag;
+        ctrl.standingDrag = kPlayerStandingDrag;
         camera.offset = -10;
     } else {
         ctrl.accelerationSmoothness = kTurnIn;

@@ -60,10 +60,10 @@ void Autopilot::onFrame() {
         asideSign_ = -asideSign_;
         headwayGap_ = gap;
     }
-    // The stick's up is up the screen and its right is right: steer along the
-    // camera's flattened axes. A fighter in velocity mode pushes against the
-    // stick's direction.
-    // Right under a target out of reach (on a terrace above) there is no way to go.
+    // Right under a target out of reach (on a terrace above) there is no way
+    // to go. The stick's up is up the screen and its right is right: steer
+    // along the camera's flattened axes. A fighter in velocity mode pushes
+    // against the stick's direction.
     Vec3 want = normalizedOrZero(d);
     if (now < asideUntil_) want = normalizedOrZero(want + asideSign_ * Vec3(want.z, 0, -want.x));
     if (f->controller->velocityMode) want = -want;

@@ -43,10 +43,12 @@ void BK_Controller::onFrame() {
 
 void BK_Controller::onFixedStep() {
     BK_State& state = *dependencies->state;
-    const bool footing = state.isAlive && state.active && !state.isKnockedOut && state.Grounded();
-    dependencies->player->rootPhysics->horizontalDrag = footing ? standingDrag : 0;
+    const bool inControl = state.isAlive && state.active && !state.isKnockedOut;
+    if (standingDrag > 0)
+        dependencies->player->rootPhysics->horizontalDrag =
+            inControl && state.Grounded() ? standingDrag : 0;
     Rotate();
-    if (state.isAlive && state.active && !state.isKnockedOut) {
+    if (inControl) {
         Move();
         Jump();
         Kneel();
