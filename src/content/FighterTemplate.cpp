@@ -53,9 +53,10 @@ constexpr float kHeadTrackDistance = 10;
 // an 80 kg fighter 2.5 m into the air, and out of the fight.
 constexpr float kKickForce = 0.2f;
 // The most torque a kick's wind-up drives give, N·m: several times what
-// lifting the leg takes (about 60), far short of lifting another fighter who
-// runs into the raised knee.
-constexpr float kKickWindUpTorque = 600;
+// lifting the leg takes (about 60), short of lifting another fighter who
+// walks into the raised knee. At 600 an opponent pushing on at its walking
+// speed rode up the thigh and over, its pelvis 1.8 m above its stance.
+constexpr float kKickWindUpTorque = 300;
 // The upward help a grounded kick wind-up gets, × 100 N. The ground check
 // reaches 1.8 m down, so the default 3000 N, far above the fighter's weight,
 // kept lifting a winding-up fighter until it was nearly 2 m off the floor;
