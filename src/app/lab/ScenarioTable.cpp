@@ -46,10 +46,12 @@ const std::vector<Scenario>& scenarioTable() {
         {"poses", "the fighter takes the poses the moves write: run, kick, punch, kneel, reach",
          12.0, &runPosesScenario},
         {"punch",
-         "a full left punch at the head from 1.2 m (--hold s, --gap m): contact speed, damage, "
-         "reaction",
+         "a full left punch wound up while walking in from the striking gap, 1 m (--hold s, "
+         "--gap m): contact speed, struck and striking parts, damage, reaction",
          3.0, &runPunchScenario, "hold gap trace"},
-        {"kick", "a full left kick from 1.2 m (--hold s, --gap m): contact speed, damage, reaction",
+        {"kick",
+         "a full left kick from the striking gap, 1 m (--hold s, --gap m): contact speed, struck "
+         "and striking parts, damage, reaction",
          3.0, &runKickScenario, "hold gap trace"},
         {"duel",
          "two opponents fight: hits, contact speeds, knock-outs, hit points, fastest pelvis, joint "

@@ -35,6 +35,7 @@ struct Hit {
     int striker;
     float speed;
     std::string struck;
+    std::string by; // the striker's part that landed it
 };
 
 // The least contact speed that severs a part of this fighter.
@@ -82,7 +83,7 @@ public:
         if (me == 0 && s >= std::min(severSpeed(*log->fighters[0]), severSpeed(*log->fighters[1])))
             ++log->atSever;
         float hp = log->fighters[them]->health->playerHealth;
-        if (hp < log->lastHp[them]) log->hits.push_back({me, s, other->name});
+        if (hp < log->lastHp[them]) log->hits.push_back({me, s, other->name, object().name});
         log->sync();
     }
 };
@@ -163,13 +164,22 @@ const char* reactionOf(const BK_Dependencies& struck, bool reacted) {
     return reacted ? "hit" : "none";
 }
 
-// Striker a faces struck b 1.2 m away; a holds the strike input for --hold s
-// (full wind-up: 0.8 s, the longest the automatic strikes hold), releases it
-// and both stand for the rest of the run.
+// The gap over the ground, root to root, from which fighters raise their
+// strikes in play: the template's striking distance (1.15 m, root to the
+// target's head) across the 0.54 m between a pelvis and a neck.
+constexpr double kStrikeGap = 1.0;
+
+// Striker a faces struck b kStrikeGap away; a holds the strike input for
+// --hold s (full wind-up: 0.8 s, the longest the automatic strikes hold),
+// releases it and both stand for the rest of the run. A punch is wound up
+// while walking in, as fighters raise their strikes at this gap and close
+// in while they hold them (a kick stops the walk). The blow is the first that
+// the striking limb lands, from the wind-up on: a raised knee that meets the
+// other fighter is the kick landing.
 void runStrike(ScenarioRun& run, bool kick) {
     Engine& engine = run.engine();
     Camera& cam = buildStage(engine);
-    const float gap = static_cast<float>(run.numberFlag("gap", 1.2, 0.5, 3));
+    const float gap = static_cast<float>(run.numberFlag("gap", kStrikeGap, 0.5, 3));
     const double hold = run.numberFlag("hold", 0.8, 0.02, 3);
     BK_Dependencies& a = spawn(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
     BK_Dependencies& b = spawn(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
@@ -185,15 +195,26 @@ void runStrike(ScenarioRun& run, bool kick) {
     run.advance(1.0);
     log.sync();
     const float hpBefore = b.health->playerHealth;
+    const Vec3 impactBefore = b.state->impactDir;
+    bool reacted = false, knocked = false;
+    auto watchStruck = [&] {
+        knocked = knocked || b.state->isKnockedOut;
+        reacted = reacted || b.state->impactDir != impactBefore;
+    };
     bool& input = kick ? a.inputs->keyKickLeft_Input : a.inputs->keyPunchLeft_Input;
     RigidBody& limb = kick ? *a.player->footLeftPhysics : *a.player->handLeftPhysics;
     input = true;
+    // The stick toward the struck fighter: the player's camera offset sets
+    // which way the stick's right runs over the ground.
+    if (!kick) a.inputs->key_Inputs = {a.playerCamera->offset < 0 ? -1.0f : 1.0f, 0};
     float ramp = 0;
     run.advance(hold, [&] {
         fight.step();
+        watchStruck();
         ramp = kick ? a.controller->kickRamp(false) : a.controller->punchRamp(false);
     });
     input = false;
+    a.inputs->key_Inputs = {0, 0};
     const bool trace = run.options().extra.count("trace") > 0;
     if (trace) {
         Vec3 x = limb.position(), h = b.player->headPhysics->position();
@@ -204,9 +225,7 @@ void runStrike(ScenarioRun& run, bool kick) {
             x.y, x.z, sh.x, sh.y, sh.z, h.x, h.y, h.z);
     }
     float fastestLimb = 0;
-    bool reacted = false, knocked = false;
     Soundness sound;
-    const Vec3 impactBefore = b.state->impactDir;
     int traced = 0;
     run.advance(run.seconds() - 1.0 - hold, [&] {
         if (trace && traced++ < 16) {
@@ -228,16 +247,25 @@ void runStrike(ScenarioRun& run, bool kick) {
         }
         fight.step();
         fastestLimb = std::max(fastestLimb, glm::length(limb.velocity()));
-        knocked = knocked || b.state->isKnockedOut;
-        reacted = reacted || b.state->impactDir != impactBefore;
+        watchStruck();
         sound.watch(a);
         sound.watch(b);
     });
 
     LabReport& r = run.report();
+    if (trace)
+        for (const Hit& h : log.hits)
+            std::fprintf(stderr, "hit striker=%d by=%s struck=%s speed=%.1f\n", h.striker,
+                         h.by.c_str(), h.struck.c_str(), h.speed);
+    // The striking limb: the hand and forearm, or the thigh, the shin and shoe and its toe cap.
+    std::vector<std::string> striking{limb.object().name};
+    if (kick) {
+        striking.push_back(a.player->legLeftPhysics->object().name);
+        if (a.controller->leftShoe) striking.push_back(a.controller->leftShoe->object().name);
+    }
     const Hit* hit = nullptr;
     for (const Hit& h : log.hits)
-        if (h.striker == 0) {
+        if (h.striker == 0 && std::find(striking.begin(), striking.end(), h.by) != striking.end()) {
             hit = &h;
             break;
         }
@@ -246,6 +274,7 @@ void runStrike(ScenarioRun& run, bool kick) {
     r.value("fastest_contact_mps", log.fastestContact, 1);
     r.value("contact_speed", hit ? hit->speed : 0, 1);
     r.text("struck_part", hit ? hit->struck : "none");
+    r.text("striking_part", hit ? hit->by : "none");
     r.value("damage", hpBefore - b.health->playerHealth, 1);
     r.text("reaction", knocked ? "knockout" : reactionOf(b, reacted));
     r.flag("striker_lost_hp", a.health->playerHealth < 100);
