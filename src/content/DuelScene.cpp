@@ -29,8 +29,9 @@ namespace {
 constexpr const char* kPlayerName = "Player Fighter";
 constexpr const char* kOpponentName = "Opponent Fighter";
 
-// Width of the open ground, m.
-constexpr float kOpenGroundWidth = 80;
+// Width of the open ground, m: a run at 10 m/s stays on it for over a minute
+// from the middle, a walk for three.
+constexpr float kOpenGroundWidth = 2000;
 
 void buildOpenGround(Scene& scene) {
     defineGameLayers();
