@@ -214,16 +214,12 @@ TEST_F(MatchSceneTest, ThePlayersDeathShowsTheLoseScreenAndTheStageIsFoughtAgain
     EXPECT_FALSE(m.screen("WinScreen").shown());
     EXPECT_EQ(m.save().GetStage(), 1.0f);
     EXPECT_EQ(m.save().GetOwnedMoney(), 10000);
-    // Until the menu exists, the menu button fights the stage again too.
-    for (const char* button : {"RetryButton", "LoseMenuButton"}) {
-        SCOPED_TRACE(button);
-        m.player().health->ReduceHealth(10000);
-        m.frames(1);
-        EXPECT_TRUE(m.press(button));
-        m.frames(1);
-        EXPECT_FALSE(m.gm().loseShown());
-        EXPECT_EQ(m.engine.find("Canvas/StageText")->getComponent<Text>()->text, "STAGE 1");
-    }
+    m.player().health->ReduceHealth(10000);
+    m.frames(1);
+    EXPECT_TRUE(m.press("RetryButton"));
+    m.frames(1);
+    EXPECT_FALSE(m.gm().loseShown());
+    EXPECT_EQ(m.engine.find("Canvas/StageText")->getComponent<Text>()->text, "STAGE 1");
 }
 
 TEST_F(MatchSceneTest, AFifthStageBringsABossThatIsHeavierAndHasItsHitPointsHalved) {
