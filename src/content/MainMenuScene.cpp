@@ -41,7 +41,7 @@ const Vec4 kPurple{0.55f, 0.3f, 0.75f, 1};
 const Vec4 kSlate{0.25f, 0.3f, 0.4f, 1};
 const Vec4 kDark{0.16f, 0.18f, 0.24f, 1};
 const Vec4 kGold{1, 0.84f, 0.25f, 1};
-const Vec4 kPanel{0.08f, 0.09f, 0.14f, 0.97f};
+const Vec4 kPanel{0.08f, 0.09f, 0.14f, 1};
 
 // The side columns of the main screen: narrow enough that on a phone held
 // upright the fighter still stands between them.
@@ -141,7 +141,7 @@ std::vector<Handle<SceneObject>> buildPreviews(Engine& engine, const ShopCatalog
     return out;
 }
 
-// The coins held, above every screen at the top right.
+// The coins held, at the top right.
 Text& goldDisplay(SceneObject& canvas) {
     SceneObject& gold = canvas.engine().createObject("Gold", &canvas.transform());
     Image& back = gold.addComponent<Image>();
@@ -338,7 +338,6 @@ MainMenuManager& MainMenuScene::build(Scene& scene) {
 
     SceneObject& canvas = scene.createObject("Canvas");
     canvas.addComponent<Canvas>();
-    shop.txtGold = &goldDisplay(canvas);
 
     CanvasGroup& main = UiBuild::screen(canvas, "MainScreen", 0);
     mm.mainmenuCanvas = &main;
@@ -374,6 +373,8 @@ MainMenuManager& MainMenuScene::build(Scene& scene) {
                     {220, 70}, kSlate)
         .addListener(onMenu(m, [](MainMenuManager& x) { x.OpenSetting(false); }));
 
+    // Over the screens, where coins are spent, but under the notices.
+    shop.txtGold = &goldDisplay(canvas);
     mm.failedMoneyCanvas =
         &notice(canvas, "MoneyNotice", "MoneyNoticeCloseButton", "Not enough coins",
                 onMenu(m, [](MainMenuManager& x) { x.ShowFailedMoney(false); }));
