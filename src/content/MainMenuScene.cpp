@@ -286,7 +286,7 @@ void buildUpgradeScreen(MainMenuManager& mm, ShopManager& shop, CanvasGroup& scr
     level.color = kGold;
     UiBuild::label(o, "Info", "Each level: +1% damage and hit points", {0, -20}, 26, 580);
 
-    Button& b = UiBuild::widget<Button>(o, "UpgradeButton", {0.5f, 0.5f}, {0, 70}, {380, 84});
+    Button& b = UiBuild::widget<Button>(o, "BuyLevelButton", {0.5f, 0.5f}, {0, 70}, {380, 84});
     b.color = kOrange;
     b.outline = 3;
     Text& word = UiBuild::widget<Text>(b.object(), "Label", {0, 0.5f}, {18, 0}, {190, 60});

@@ -17,7 +17,7 @@ class MainMenuManager;
 // SpinButton, SettingsButton, PrivacyButton, MoreButton};
 // Canvas/ShopScreen/{ShopBackButton, PrevButton, NextButton, Card<i>} where
 // Card<i> holds Name, Chosen and PickButton, and PickButton holds Lock (the
-// buy button, with Cost); Canvas/UpgradeScreen/{UpgradeButton/Price, Level, Effect,
+// buy button, with Cost); Canvas/UpgradeScreen/{BuyLevelButton/Price, Level, Effect,
 // UpgradeBackButton}; Canvas/SpinScreen/{Tickets, SpinBackButton};
 // Canvas/SettingsScreen/SettingsCloseButton;
 // Canvas/MoneyNotice/MoneyNoticeCloseButton;

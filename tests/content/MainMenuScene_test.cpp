@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/FighterCatalog.h"
 #include "content/MatchScene.h"
 #include "content/ShopCatalog.h"
 #include "game/CointainerManager.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "support/LayoutCheck.h"
 
 namespace bk::test {
 namespace {
@@ -124,6 +126,185 @@ TEST_F(MainMenuSceneTest, NextAndPreviousWrapAroundByButtonAndByArrowKey) {
     m.tapKey(Key::Left);
     EXPECT_EQ(m.shownCard(), "card" + std::to_string(n - 1) + " fighter" + std::to_string(n - 1));
     EXPECT_EQ(m.focused(), "ShopBackButton") << "the arrows browse; the focus stays";
+}
+
+TEST_F(MainMenuSceneTest, BuyingWithEnoughCoinsUnlocksTheCardAndTooFewShowsTheNotice) {
+    const ShopCatalog& shop = ShopCatalog::assets();
+    MenuRun m;
+    m.open();
+    m.press("ShopButton");
+    m.press("NextButton");
+    int price = shop.cards[1].cost;
+    ASSERT_LE(price, 10000);
+    EXPECT_EQ(m.text("Canvas/ShopScreen/Card1/PickButton/Lock/Cost"), std::to_string(price));
+    EXPECT_FALSE(m.press("PickButton")) << "a locked fighter cannot be picked past its lock";
+    EXPECT_EQ(m.save().GetSelectedCharacter(), 0);
+    EXPECT_TRUE(m.press("Lock"));
+    EXPECT_EQ(m.save().GetOwnedMoney(), 10000 - price);
+    EXPECT_EQ(m.text("Canvas/Gold/Amount"), std::to_string(10000 - price));
+    EXPECT_FALSE(m.engine.find("Canvas/ShopScreen/Card1/PickButton/Lock"));
+    EXPECT_FALSE(m.screen("MoneyNotice").shown());
+    EXPECT_EQ(m.save().GetSelectedCharacter(), 0) << "bought is not chosen";
+    EXPECT_TRUE(m.press("PickButton"));
+    EXPECT_EQ(m.save().GetSelectedCharacter(), 1);
+    EXPECT_TRUE(m.engine.find("Canvas/ShopScreen/Card1/Chosen"));
+
+    // The dearest card costs more than what is left.
+    m.press("PrevButton");
+    m.press("PrevButton");
+    std::size_t last = shop.cards.size() - 1;
+    ASSERT_GT(shop.cards[last].cost, 10000 - price);
+    EXPECT_TRUE(m.press("Lock"));
+    EXPECT_TRUE(m.screen("MoneyNotice").shown());
+    EXPECT_EQ(m.save().GetOwnedMoney(), 10000 - price);
+    EXPECT_TRUE(m.engine.find(
+        ("Canvas/ShopScreen/Card" + std::to_string(last) + "/PickButton/Lock").c_str()));
+    EXPECT_EQ(m.focused(), "MoneyNoticeCloseButton");
+    EXPECT_FALSE(m.press("NextButton")) << "the notice covers the shop";
+    m.press("MoneyNoticeCloseButton");
+    EXPECT_FALSE(m.screen("MoneyNotice").shown());
+    EXPECT_TRUE(m.screen("ShopScreen").shown());
+}
+
+TEST_F(MainMenuSceneTest, OpeningTheShopAgainShowsTheChosenFighterWhateverWasBrowsed) {
+    MenuRun m;
+    m.open();
+    m.press("ShopButton");
+    m.press("NextButton");
+    m.press("NextButton");
+    EXPECT_EQ(m.shownCard(), "card2 fighter2");
+    m.press("ShopBackButton");
+    EXPECT_TRUE(m.screen("MainScreen").shown());
+    EXPECT_EQ(m.shownCard(), "card0 fighter0") << "the main screen shows the chosen fighter";
+    m.press("ShopButton");
+    EXPECT_EQ(m.shownCard(), "card0 fighter0");
+    EXPECT_TRUE(m.engine.find("Canvas/ShopScreen/Card0/Chosen"));
+    m.press("NextButton");
+    EXPECT_EQ(m.shownCard(), "card3 fighter3") << "browsing goes on from the fighter last shown";
+}
+
+TEST_F(MainMenuSceneTest, TheUpgradeRaisesTheLevelForItsPriceUntilTheCoinsRunShort) {
+    int price = ShopCatalog::assets().upgradePrice;
+    MenuRun m;
+    m.save().SetOwnedMoney(2 * price);
+    m.open();
+    m.press("UpgradeButton");
+    EXPECT_TRUE(m.screen("UpgradeScreen").shown());
+    EXPECT_EQ(m.text("Canvas/UpgradeScreen/Level"), "LEVEL 0");
+    EXPECT_EQ(m.text("Canvas/UpgradeScreen/BuyLevelButton/Price"), std::to_string(price));
+    EXPECT_FALSE(m.engine.find("Canvas/UpgradeScreen/Effect"));
+    for (int level = 1; level <= 2; ++level) {
+        EXPECT_TRUE(m.press("BuyLevelButton"));
+        EXPECT_EQ(m.save().GetPlayerLevel(), float(level));
+        EXPECT_EQ(m.save().GetOwnedMoney(), (2 - level) * price);
+        EXPECT_EQ(m.text("Canvas/UpgradeScreen/Level"), "LEVEL " + std::to_string(level));
+        EXPECT_EQ(m.text("Canvas/Gold/Amount"), std::to_string((2 - level) * price));
+    }
+    EXPECT_TRUE(m.engine.find("Canvas/UpgradeScreen/Effect"));
+    EXPECT_TRUE(m.press("BuyLevelButton"));
+    EXPECT_TRUE(m.screen("MoneyNotice").shown());
+    EXPECT_EQ(m.save().GetPlayerLevel(), 2.0f);
+    EXPECT_EQ(m.save().GetOwnedMoney(), 0);
+    EXPECT_EQ(m.text("Canvas/UpgradeScreen/Level"), "LEVEL 2");
+}
+
+TEST_F(MainMenuSceneTest, EveryScreenOpensAndClosesAndTheSettingsLeaveTheMainScreenUnder) {
+    MenuRun m;
+    m.open();
+    struct Case {
+        const char* open;
+        const char* screen;
+        const char* close;
+        bool mainStays;
+    };
+    for (Case c : {Case{"ShopButton", "ShopScreen", "ShopBackButton", false},
+                   Case{"UpgradeButton", "UpgradeScreen", "UpgradeBackButton", false},
+                   Case{"SpinButton", "SpinScreen", "SpinBackButton", false},
+                   Case{"SettingsButton", "SettingsScreen", "SettingsCloseButton", true}}) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_TRUE(m.press(c.open));
+        EXPECT_TRUE(m.screen(c.screen).shown());
+        EXPECT_EQ(m.screen("MainScreen").shown(), c.mainStays);
+        EXPECT_FALSE(m.press("PlayButton")) << "the main screen is covered";
+        EXPECT_TRUE(m.press(c.close));
+        EXPECT_FALSE(m.screen(c.screen).shown());
+        EXPECT_TRUE(m.screen("MainScreen").shown());
+    }
+}
+
+TEST_F(MainMenuSceneTest, ThePlayButtonStartsAMatchWithTheChosenFighterAndTheMenuComesBack) {
+    MenuRun m;
+    m.save().SetOwnedMoney(20000);
+    m.open();
+    m.press("ShopButton");
+    m.press("NextButton");
+    m.press("NextButton");
+    m.press("Lock");
+    m.press("PickButton");
+    m.press("ShopBackButton");
+    ASSERT_EQ(m.save().GetSelectedCharacter(), 2);
+    EXPECT_TRUE(m.press("PlayButton"));
+    GameManager* gm = m.engine.findComponent<GameManager>();
+    ASSERT_NE(gm, nullptr) << "the match is open";
+    EXPECT_EQ(gm->chosenPlayer(), 2);
+    const FighterCatalog::Entry& chosen = FighterCatalog::assets().match.playerList[2];
+    ASSERT_TRUE(gm->playerGO);
+    EXPECT_EQ(gm->playerGO->name, chosen.fighter);
+    EXPECT_FALSE(m.engine.findComponent<MainMenuManager>());
+    EXPECT_NE(m.save().GetCurrentLastLogin(), "") << "leaving the menu is the last visit";
+
+    gm->ShowLose();
+    m.frames(1);
+    EXPECT_TRUE(m.press("LoseMenuButton"));
+    EXPECT_FALSE(m.engine.findComponent<GameManager>());
+    EXPECT_TRUE(m.screen("MainScreen").shown());
+    EXPECT_EQ(m.text("Canvas/Gold/Amount"),
+              std::to_string(20000 - ShopCatalog::assets().cards[2].cost));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(bool(m.engine.find("Stage/Preview" + std::to_string(i))), i == 2) << i;
+}
+
+TEST_F(MainMenuSceneTest, NothingOverlapsOnAnyScreenAtPhoneDesktopAndPortraitSizes) {
+    MenuRun m;
+    m.save().SetOwnedMoney(8000);
+    m.save().SetStage(125);
+    m.open();
+    const Vec2 sizes[] = {{640, 360}, {1280, 720}, {1920, 1080}, {360, 640}};
+    auto checkAll = [&](const std::string& state) {
+        for (Vec2 size : sizes) {
+            SCOPED_TRACE(state + " at " + std::to_string(int(size.x)) + "x" +
+                         std::to_string(int(size.y)));
+            for (const std::string& f : layoutFaults(m.engine, size)) ADD_FAILURE() << f;
+        }
+    };
+    checkAll("main");
+    m.press("ShopButton");
+    for (std::size_t i = 0; i < ShopCatalog::assets().cards.size(); ++i) {
+        checkAll("card " + std::to_string(i));
+        m.press("NextButton");
+    }
+    m.press("Lock"); // the second card: bought, then chosen
+    checkAll("bought");
+    m.press("PickButton");
+    checkAll("chosen");
+    m.press("NextButton");
+    m.press("NextButton");
+    m.press("Lock"); // too dear now
+    checkAll("not enough coins");
+    m.press("MoneyNoticeCloseButton");
+    m.press("ShopBackButton");
+    m.press("UpgradeButton");
+    m.press("BuyLevelButton");
+    checkAll("upgraded");
+    m.press("UpgradeBackButton");
+    m.press("SpinButton");
+    checkAll("spin");
+    m.press("SpinBackButton");
+    m.press("SettingsButton");
+    checkAll("settings");
+    m.press("SettingsCloseButton");
+    m.engine.findComponent<MainMenuManager>()->ShowFailed(true);
+    checkAll("no spin");
 }
 
 } // namespace
