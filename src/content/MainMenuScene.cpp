@@ -14,6 +14,7 @@
 #include "game/ChoosenWep.h"
 #include "game/ItemLock.h"
 #include "game/MainMenuManager.h"
+#include "game/SaveManager.h"
 #include "game/ShopManager.h"
 #include "game/UpgradeLevel.h"
 #include "platform/audio/AudioSource.h"
@@ -120,17 +121,20 @@ void buildStage(Scene& scene) {
     scene.createObject("Atmosphere").addComponent<Atmosphere>();
 }
 
-// One standing fighter per card; the shop shows one at a time. They never
-// move the camera: the menu's view stays where it is.
+// One standing fighter per card; the shop shows one at a time, the chosen
+// one at first (they stand on one spot: two at once would collide). They
+// never move the camera: the menu's view stays where it is.
 std::vector<Handle<SceneObject>> buildPreviews(Engine& engine, const ShopCatalog& shop) {
     const FighterCatalog& fighters = FighterCatalog::assets();
     SceneObject& stage = engine.createObject("Stage");
+    int chosen = SaveManager::GetInstance()->GetSelectedCharacter();
     std::vector<Handle<SceneObject>> out;
     for (std::size_t i = 0; i < shop.cards.size(); ++i) {
         const FighterCatalog::Look& look = *fighters.find(shop.cards[i].fighter);
         SceneObject& f = engine.instantiate(FighterTemplate::make(fighters.rig, look), kStandAt,
                                             kIdentity, &stage.transform());
         f.name = "Preview" + std::to_string(i);
+        f.setActive(int(i) == chosen);
         // Nobody steers it: it stands on its drives.
         if (auto* d = f.getComponent<BK_Dependencies>()) {
             d->playerCamera->setEnabled(false);
@@ -339,7 +343,9 @@ MainMenuManager& MainMenuScene::build(Scene& scene) {
     SceneObject& canvas = scene.createObject("Canvas");
     canvas.addComponent<Canvas>();
 
+    // The screen the menu opens on, shown from its first frame.
     CanvasGroup& main = UiBuild::screen(canvas, "MainScreen", 0);
+    main.show(true);
     mm.mainmenuCanvas = &main;
     buildMainScreen(mm, main);
 

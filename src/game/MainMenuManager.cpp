@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Clock.h"
 #include "platform/services/WebLink.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -48,8 +49,10 @@ void MainMenuManager::onStart() {
 }
 
 void MainMenuManager::onDestroy() {
-    if (SaveManager* s = saveManager.get())
-        s->SetCurrentLastLogin(Clock::formatLocal(Clock::now()));
+    // Straight to the store under the save manager's public key: the menu's
+    // scene is being taken down, its save manager perhaps already gone.
+    KeyValueStore::shared().setString(SaveManager::LASLOGININFOMEATIONKE,
+                                      Clock::formatLocal(Clock::now()));
 }
 
 void MainMenuManager::OpenMainMenuCanvas(bool show) {

@@ -251,7 +251,8 @@ TEST_F(MainMenuSceneTest, ThePlayButtonStartsAMatchWithTheChosenFighterAndTheMen
     ASSERT_TRUE(gm->playerGO);
     EXPECT_EQ(gm->playerGO->name, chosen.fighter);
     EXPECT_FALSE(m.engine.findComponent<MainMenuManager>());
-    EXPECT_NE(m.save().GetCurrentLastLogin(), "") << "leaving the menu is the last visit";
+    EXPECT_NE(KeyValueStore::shared().getString(SaveManager::LASLOGININFOMEATIONKE, "none"), "none")
+        << "leaving the menu is the last visit";
 
     gm->ShowLose();
     m.frames(1);

@@ -47,7 +47,9 @@ std::string GameOptions::usage() {
            "  --seed N             seed of the engine's random numbers\n"
            "  --at N:ACTION        after frame N: click=PATH (a widget, e.g.\n"
            "                       Canvas/MainScreen/PlayButton), key=left|right|up|down|enter,\n"
-           "                       pad=left|right|up|down|a, or shot=FILE.png; repeatable\n"
+           "                       pad=left|right|up|down|a, shot=FILE.png, wait=FRAMES or\n"
+           "                       quit; repeatable,\n"
+           "                       run in order, a click waiting for its widget to show\n"
            "  --debug              start with the debug overlay on (F3 toggles it)\n"
            "  --stats              print draw calls and frame times when done\n"
            "  --help               show this help\n";

@@ -107,6 +107,7 @@ int run(const bk::GameOptions& opt) {
         script.afterFrame(frames, engine, input, renderer);
         if (opt.frames > 0 && frames >= opt.frames) {
             if (!opt.screenshot.empty() && !renderer.saveScreenshot(opt.screenshot)) return 1;
+            script.checkDone();
             engine.quit();
         }
         window.swap();
