@@ -50,6 +50,9 @@ const Vec2 kSideButton{220, 68};
 // Top-left, where every screen but the main one has its way back.
 const Vec2 kBackAt{24, 16};
 const Vec2 kBackSize{180, 56};
+// A card's pick button, and the lock laid over it.
+const Vec2 kCardSize{320, 80};
+const Vec2 kBuyLevelSize{380, 84};
 
 // Where the fighter on show stands, and the camera in front of it (+z)
 // looking back at its chest.
@@ -94,6 +97,26 @@ CanvasGroup& notice(SceneObject& canvas, const char* name, const char* closeName
     UiBuild::button(g.object(), closeName, "OK", {0.5f, 0.5f}, {0, 55}, {220, 70}, kSlate)
         .addListener(std::move(close));
     return g;
+}
+
+// A button of the given width that spends coins: what it does at its left,
+// its price at its right (the price text is returned for the code that
+// writes it).
+Text& priceOn(Button& b, float width, const char* wordName, const char* word, const char* priceName,
+              float fontSize) {
+    b.color = kOrange;
+    b.outline = 3;
+    float half = width * 0.5f;
+    Text& w = UiBuild::widget<Text>(b.object(), wordName, {0, 0.5f}, {18, 0}, {half, 60});
+    w.text = word;
+    w.fontSize = fontSize;
+    w.align = TextAlign::Left;
+    Text& price =
+        UiBuild::widget<Text>(b.object(), priceName, {1, 0.5f}, {-18, 0}, {half - 18, 60});
+    price.fontSize = fontSize;
+    price.align = TextAlign::Right;
+    price.color = {1, 0.95f, 0.75f, 1};
+    return price;
 }
 
 void buildStage(Scene& scene) {
@@ -220,7 +243,7 @@ void buildCards(ShopManager& shop, SceneObject& screen, const ShopCatalog& catal
         chosen.fontSize = 30;
         chosen.color = {0.55f, 1, 0.6f, 1};
         Button& pick =
-            UiBuild::button(o, "PickButton", "CHOOSE", {0.5f, 1}, {0, -28}, {320, 80}, kGreen, 34);
+            UiBuild::button(o, "PickButton", "CHOOSE", {0.5f, 1}, {0, -28}, kCardSize, kGreen, 34);
 
         ChoosenWep& pickWep = pick.object().addComponent<ChoosenWep>();
         pickWep.pos = int(i);
@@ -232,16 +255,7 @@ void buildCards(ShopManager& shop, SceneObject& screen, const ShopCatalog& catal
         // Over the pick button, hiding it, until bought.
         Button& lock = UiBuild::widget<Button>(pick.object(), "Lock", {0, 0}, {0, 0}, {0, 0});
         lock.setAnchors({0, 0}, {1, 1});
-        lock.color = kOrange;
-        lock.outline = 3;
-        Text& buy = UiBuild::widget<Text>(lock.object(), "Buy", {0, 0.5f}, {18, 0}, {120, 60});
-        buy.text = "BUY";
-        buy.fontSize = 34;
-        buy.align = TextAlign::Left;
-        Text& cost = UiBuild::widget<Text>(lock.object(), "Cost", {1, 0.5f}, {-18, 0}, {170, 60});
-        cost.fontSize = 34;
-        cost.align = TextAlign::Right;
-        cost.color = {1, 0.95f, 0.75f, 1};
+        Text& cost = priceOn(lock, kCardSize.x, "Buy", "BUY", "Cost", 34);
         Text& locked =
             UiBuild::widget<Text>(lock.object(), "Locked", {0.5f, 0}, {0, -10}, {320, 46});
         locked.pivot = {0.5f, 1};
@@ -290,17 +304,8 @@ void buildUpgradeScreen(MainMenuManager& mm, ShopManager& shop, CanvasGroup& scr
     level.color = kGold;
     UiBuild::label(o, "Info", "Each level: +1% damage and hit points", {0, -20}, 26, 580);
 
-    Button& b = UiBuild::widget<Button>(o, "BuyLevelButton", {0.5f, 0.5f}, {0, 70}, {380, 84});
-    b.color = kOrange;
-    b.outline = 3;
-    Text& word = UiBuild::widget<Text>(b.object(), "Label", {0, 0.5f}, {18, 0}, {190, 60});
-    word.text = "UPGRADE";
-    word.fontSize = 32;
-    word.align = TextAlign::Left;
-    Text& price = UiBuild::widget<Text>(b.object(), "Price", {1, 0.5f}, {-18, 0}, {150, 60});
-    price.fontSize = 32;
-    price.align = TextAlign::Right;
-    price.color = {1, 0.95f, 0.75f, 1};
+    Button& b = UiBuild::widget<Button>(o, "BuyLevelButton", {0.5f, 0.5f}, {0, 70}, kBuyLevelSize);
+    Text& price = priceOn(b, kBuyLevelSize.x, "Label", "UPGRADE", "Price", 32);
 
     Text& effect =
         UiBuild::label(o, "Effect", "LEVEL UP! Stronger from the next match", {0, 160}, 26, 580);
