@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "content/FighterCatalog.h"
@@ -126,6 +127,46 @@ TEST_F(MainMenuSceneTest, NextAndPreviousWrapAroundByButtonAndByArrowKey) {
     m.tapKey(Key::Left);
     EXPECT_EQ(m.shownCard(), "card" + std::to_string(n - 1) + " fighter" + std::to_string(n - 1));
     EXPECT_EQ(m.focused(), "ShopBackButton") << "the arrows browse; the focus stays";
+}
+
+TEST_F(MainMenuSceneTest, NextIsReachedByMouseFingerKeyAndGamepad) {
+    MenuRun m;
+    m.open();
+    m.press("ShopButton");
+    Input& in = *m.engine.system<Input>();
+    in.plugPad(3);
+    UiSystem::of(m.engine).layout();
+    Vec2 next = m.engine.find("Canvas/ShopScreen/NextButton")
+                    ->getComponent<Button>()
+                    ->screenRect()
+                    .center();
+    struct Way {
+        const char* name;
+        std::function<void(bool down)> press;
+    };
+    const Way ways[] = {
+        {"mouse",
+         [&](bool down) {
+             in.setMousePosition(next);
+             in.setMouseButton(0, down);
+         }},
+        {"finger",
+         [&](bool down) {
+             in.addTouch({7, next, down ? Input::Touch::Phase::Began : Input::Touch::Phase::Ended});
+         }},
+        {"arrow key", [&](bool down) { in.setKey(Key::Right, down); }},
+        {"d-pad", [&](bool down) { in.setPadButton(3, PadButton::DPadRight, down); }},
+    };
+    int expected = 0;
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        w.press(true);
+        m.frames(1);
+        w.press(false);
+        m.frames(1);
+        expected = (expected + 1) % int(ShopCatalog::assets().cards.size());
+        EXPECT_EQ(m.shop().shownFighter(), expected);
+    }
 }
 
 TEST_F(MainMenuSceneTest, BuyingWithEnoughCoinsUnlocksTheCardAndTooFewShowsTheNotice) {

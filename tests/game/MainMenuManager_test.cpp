@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,10 +166,12 @@ TEST_F(MainMenuManagerTest, StartAppliesTheSavedVolumesToTheMusicTheListenerAndT
 }
 
 TEST_F(MainMenuManagerTest, TheOutsideLinksGoToTheOpener) {
-    std::string file =
-        std::string(std::getenv("BK_TEST_TMP") ? std::getenv("BK_TEST_TMP") : "/tmp") +
-        "/menu-link.txt";
+    const char* tmp = std::getenv("BK_TEST_TMP");
+    std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "menu";
+    std::filesystem::create_directories(dir);
+    std::string file = (dir / "link.txt").string();
     std::remove(file.c_str());
+    // A stand-in for the desktop's opener that writes down the address it got.
     WebLink::setOpener({"sh", "-c", "printf '%s' \"$1\" > " + file, "opener"});
     Menu m;
     MainMenuManager& mm = m.open();
