@@ -194,6 +194,9 @@ void buildMainScreen(MainMenuManager& mm, CanvasGroup& main) {
     title(o, "Title", "BRAWLKIN", 80, 76);
     mm.txtStage = &title(o, "StageText", "STAGE 1", 178, 36);
 
+    // First, so a gamepad or the keys start on it.
+    UiBuild::button(o, "PlayButton", "PLAY", {0.5f, 1}, {0, -28}, {320, 96}, kGreen, 46)
+        .addListener(onMenu(m, [](MainMenuManager& x) { x.GotoPlayScene(); }));
     struct Side {
         const char* name;
         const char* text;
@@ -223,8 +226,6 @@ void buildMainScreen(MainMenuManager& mm, CanvasGroup& main) {
                         right[i].color, 28)
             .addListener(right[i].click);
     }
-    UiBuild::button(o, "PlayButton", "PLAY", {0.5f, 1}, {0, -28}, {320, 96}, kGreen, 46)
-        .addListener(onMenu(m, [](MainMenuManager& x) { x.GotoPlayScene(); }));
 }
 
 // A card per fighter, shown one at a time: its name at the top, and at the

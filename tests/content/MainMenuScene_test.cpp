@@ -99,6 +99,7 @@ TEST_F(MainMenuSceneTest, AFreshInstallShowsTheMenuTenThousandCoinsAndTheFirstFi
     EXPECT_EQ(m.text("Canvas/Gold/Amount"), "10000");
     EXPECT_EQ(m.text("Canvas/MainScreen/StageText"), "STAGE 1");
     EXPECT_EQ(m.text("Canvas/SpinScreen/Tickets"), "8/8");
+    EXPECT_EQ(m.focused(), "PlayButton") << "a gamepad starts on the main thing to do";
     ASSERT_TRUE(m.press("ShopButton"));
     EXPECT_TRUE(m.screen("ShopScreen").shown());
     EXPECT_FALSE(m.screen("MainScreen").shown());
