@@ -77,10 +77,6 @@ bool isBossStage(float stage) {
     return std::fmod(stage, 5.0f) == 0.0f;
 }
 
-} // namespace bk
-
-namespace bk {
-
 std::string floatText(float v) {
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
