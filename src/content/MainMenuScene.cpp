@@ -67,8 +67,9 @@ template <class Fn> std::function<void()> onMenu(Handle<MainMenuManager> m, Fn f
     };
 }
 
-Button& backButton(SceneObject& screen, const char* name, const char* text = "\xE2\x86\x90 BACK") {
-    return UiBuild::button(screen, name, text, {0, 0}, kBackAt, kBackSize, kSlate, 28);
+Button& backButton(SceneObject& screen, const char* name) {
+    return UiBuild::button(screen, name, "\xE2\x86\x90 BACK", {0, 0}, kBackAt, kBackSize, kSlate,
+                           28);
 }
 
 Text& title(SceneObject& parent, const char* name, const std::string& text, float y,
@@ -262,7 +263,7 @@ void buildCards(ShopManager& shop, SceneObject& screen, const ShopCatalog& catal
         locked.pivot = {0.5f, 1};
         locked.text = "LOCKED";
         locked.fontSize = 30;
-        locked.color = {1, 0.7f, 0.45f, 1};
+        locked.color = {1, 0.85f, 0.8f, 1};
 
         ItemLock& il = lock.object().addComponent<ItemLock>();
         il.PERFNAME = card.key;
@@ -280,6 +281,9 @@ void buildCards(ShopManager& shop, SceneObject& screen, const ShopCatalog& catal
 
 void buildShopScreen(MainMenuManager& mm, ShopManager& shop, CanvasGroup& screen) {
     SceneObject& o = screen.object();
+    // The cards first: the keys and a gamepad start on the card's button, and
+    // stay on it as the cards change.
+    buildCards(shop, o, ShopCatalog::assets());
     backButton(o, "ShopBackButton")
         .addListener(onMenu(Handle<MainMenuManager>(&mm),
                             [](MainMenuManager& x) { x.OpenShopCanvas(false); }));
@@ -291,7 +295,6 @@ void buildShopScreen(MainMenuManager& mm, ShopManager& shop, CanvasGroup& screen
     next.shortcut = NavDirection::Right;
     shop.prevButton = &prev;
     shop.nextButton = &next;
-    buildCards(shop, o, ShopCatalog::assets());
 }
 
 void buildUpgradeScreen(MainMenuManager& mm, ShopManager& shop, CanvasGroup& screen) {

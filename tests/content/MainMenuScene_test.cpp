@@ -127,7 +127,26 @@ TEST_F(MainMenuSceneTest, NextAndPreviousWrapAroundByButtonAndByArrowKey) {
     m.tapKey(Key::Left);
     m.tapKey(Key::Left);
     EXPECT_EQ(m.shownCard(), "card" + std::to_string(n - 1) + " fighter" + std::to_string(n - 1));
-    EXPECT_EQ(m.focused(), "ShopBackButton") << "the arrows browse; the focus stays";
+    EXPECT_EQ(m.focused(), "Lock") << "the arrows browse; the focus stays on the card";
+}
+
+TEST_F(MainMenuSceneTest, TheShopIsPlayedWithTheKeysAlone) {
+    MenuRun m;
+    m.open();
+    for (const char* up : {"SpinButton", "UpgradeButton", "ShopButton"}) {
+        m.tapKey(Key::Up); // from PLAY up the left column
+        ASSERT_EQ(m.focused(), up);
+    }
+    m.tapKey(Key::Enter);
+    ASSERT_TRUE(m.screen("ShopScreen").shown());
+    EXPECT_EQ(m.focused(), "PickButton");
+    m.tapKey(Key::Right);
+    EXPECT_EQ(m.focused(), "Lock");
+    m.tapKey(Key::Enter);
+    EXPECT_EQ(m.save().GetOwnedMoney(), 10000 - ShopCatalog::assets().cards[1].cost);
+    EXPECT_EQ(m.focused(), "PickButton") << "the lock is gone";
+    m.tapKey(Key::Enter);
+    EXPECT_EQ(m.save().GetSelectedCharacter(), 1);
 }
 
 TEST_F(MainMenuSceneTest, NextIsReachedByMouseFingerKeyAndGamepad) {
