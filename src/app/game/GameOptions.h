@@ -15,7 +15,7 @@ struct GameOptions {
     int width = 1280;
     int height = 720;
     int standIns = 0;
-    int level = 0;    // 0: the test arena; N: level N of assets/levels.json
+    int level = 0;    // 0: none; N: level N of assets/levels.json on its own
     int quality = -1; // -1: keep the saved or default level
     std::uint64_t seed = 1;
     std::vector<std::string> script; // --at steps, checked by InputScript::parse
