@@ -13,6 +13,7 @@
 #include "content/MatchAutopilot.h"
 #include "content/MatchRoster.h"
 #include "content/SoundBank.h"
+#include "content/UiBuild.h"
 #include "game/AdsShowManager.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
@@ -39,46 +40,9 @@ const Vec3 kPlayerSpawn{-1.75f, 0, 0};
 const Vec3 kEnemySpawn{1.75f, 0, 0};
 const Vec3 kResetRise{0, 1, 0};
 
-template <class W>
-W& widget(SceneObject& parent, const char* name, const Vec2& anchor, const Vec2& at,
-          const Vec2& size) {
-    SceneObject& o = parent.engine().createObject(name, &parent.transform());
-    W& w = o.addComponent<W>();
-    w.setAnchors(anchor, anchor);
-    w.pivot = anchor;
-    w.position = at;
-    w.size = size;
-    return w;
-}
-
-Text& label(SceneObject& parent, const char* name, const std::string& text, const Vec2& at,
-            float fontSize) {
-    Text& t = widget<Text>(parent, name, {0.5f, 0.5f}, at, {900, fontSize * 1.6f});
-    t.text = text;
-    t.fontSize = fontSize;
-    return t;
-}
-
 Button& button(SceneObject& parent, const char* name, const std::string& text, const Vec2& at,
                const Vec4& color) {
-    Button& b = widget<Button>(parent, name, {0.5f, 0.5f}, at, {320, 70});
-    b.color = color;
-    b.outline = 3;
-    Text& t = widget<Text>(b.object(), "Label", {0.5f, 0.5f}, {0, 0}, {320, 70});
-    t.text = text;
-    t.fontSize = 30;
-    return b;
-}
-
-// A full-screen screen or notice behind a shaded backdrop, hidden at first.
-CanvasGroup& screen(SceneObject& canvas, const char* name) {
-    SceneObject& o = canvas.engine().createObject(name, &canvas.transform());
-    CanvasGroup& g = o.addComponent<CanvasGroup>();
-    g.show(false);
-    Image& shade = widget<Image>(o, "Backdrop", {0, 0}, {0, 0}, {0, 0});
-    shade.setAnchors({0, 0}, {1, 1});
-    shade.color = {0.02f, 0.02f, 0.05f, 0.62f};
-    return g;
+    return UiBuild::button(parent, name, text, {0.5f, 0.5f}, at, {320, 70}, color);
 }
 
 SceneObject& node(SceneObject& parent, const char* name, const Vec3& at = Vec3(0)) {
@@ -163,7 +127,7 @@ CointainerManager& containers(Scene& scene, SceneObject& canvas) {
     SceneObject& weapon = node(o, "Weapon_Indicator");
     weapon.setActive(false);
     c.weaponIndicator = &weapon.transform();
-    Image& cross = widget<Image>(canvas, "CrossHair", {0.5f, 0.5f}, {0, 0}, {36, 36});
+    Image& cross = UiBuild::widget<Image>(canvas, "CrossHair", {0.5f, 0.5f}, {0, 0}, {36, 36});
     cross.color = {1, 1, 1, 0.8f};
     cross.raycastTarget = false;
     cross.object().setActive(false);
@@ -202,15 +166,21 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     GameManager& gm = gmObject.addComponent<GameManager>();
     CointainerManager& cm = containers(scene, canvas);
 
-    Text& stage = widget<Text>(canvas, "StageText", {0.5f, 0}, {0, 18}, {500, 56});
+    // The bars take a share of the width each, so that on a phone held
+    // upright they still leave a gap between them; the stage sits below them.
+    Text& stage = UiBuild::widget<Text>(canvas, "StageText", {0.5f, 0}, {0, 66}, {500, 56});
     stage.fontSize = 40;
     gm.txtLevel = &stage;
-    HealthBar& playerBar = widget<HealthBar>(canvas, "PlayerHealth", {0, 0}, {32, 32}, {420, 26});
-    HealthBar& enemyBar = widget<HealthBar>(canvas, "EnemyHealth", {1, 0}, {-32, 32}, {420, 26});
+    HealthBar& playerBar =
+        UiBuild::widget<HealthBar>(canvas, "PlayerHealth", {0, 0}, {24, 28}, {0, 26});
+    playerBar.setAnchors({0, 0}, {0.42f, 0});
+    HealthBar& enemyBar =
+        UiBuild::widget<HealthBar>(canvas, "EnemyHealth", {1, 0}, {-24, 28}, {0, 26});
+    enemyBar.setAnchors({0.58f, 0}, {1, 0});
 
-    CanvasGroup& win = screen(canvas, "WinScreen");
-    label(win.object(), "Title", "VICTORY", {0, -190}, 72);
-    Text& coins = label(win.object(), "ObtainedCoin", "0", {0, -90}, 60);
+    CanvasGroup& win = UiBuild::screen(canvas, "WinScreen");
+    UiBuild::label(win.object(), "Title", "VICTORY", {0, -190}, 72);
+    Text& coins = UiBuild::label(win.object(), "ObtainedCoin", "0", {0, -90}, 60);
     coins.color = {1, 0.84f, 0.25f, 1};
     coins.object().addComponent<Animator>().addState("Scored", Animator::scalePulse(1.4f, 0.6f));
     Button& next = button(win.object(), "NextButton", "NEXT STAGE", {0, 20}, {0.2f, 0.6f, 0.3f, 1});
@@ -219,15 +189,15 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     Button& winMenu =
         button(win.object(), "WinMenuButton", "MAIN MENU", {0, 200}, {0.25f, 0.3f, 0.4f, 1});
 
-    CanvasGroup& lose = screen(canvas, "LoseScreen");
-    label(lose.object(), "Title", "DEFEATED", {0, -150}, 72);
+    CanvasGroup& lose = UiBuild::screen(canvas, "LoseScreen");
+    UiBuild::label(lose.object(), "Title", "DEFEATED", {0, -150}, 72);
     Button& retry =
         button(lose.object(), "RetryButton", "TRY AGAIN", {0, 0}, {0.7f, 0.2f, 0.2f, 1});
     Button& loseMenu =
         button(lose.object(), "LoseMenuButton", "MAIN MENU", {0, 90}, {0.25f, 0.3f, 0.4f, 1});
 
-    CanvasGroup& failed = screen(canvas, "FailedNotice");
-    label(failed.object(), "Message", "No video available right now", {0, -40}, 40);
+    CanvasGroup& failed = UiBuild::screen(canvas, "FailedNotice");
+    UiBuild::label(failed.object(), "Message", "No video available right now", {0, -40}, 40);
     Button& close =
         button(failed.object(), "CloseButton", "CLOSE", {0, 60}, {0.25f, 0.3f, 0.4f, 1});
 
@@ -269,10 +239,8 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     shot.camera = &view;
     gm.resultCamera = &shot;
 
-    // Until the menu and the loading scene exist, a scene that is not there
-    // is the match again.
     Engine* e = &engine;
-    gm.loadScene = [e](int index) { e->loadScene(e->hasScene(index) ? index : kBuildIndex); };
+    gm.loadScene = [e](int index) { e->loadScene(index); };
 
     gm.playerSpawnPoint = &node(gmObject, "PlayerSpawnPoint", kPlayerSpawn).transform();
     gm.enemySpawnPoint = &node(gmObject, "EnemySpawnPoint", kEnemySpawn).transform();

@@ -1,6 +1,5 @@
 #include "game/GameManager.h"
 
-#include <charconv>
 #include <string>
 
 #include "fighter/FighterLinks.h"
@@ -21,14 +20,6 @@
 namespace bk {
 
 namespace {
-
-// A float as the game's texts show it: the shortest form that reads back the
-// same, so a whole stage is "3" and not "3.000000".
-std::string floatText(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-}
 
 // A uniform pick from a list of templates; none from an empty one.
 const Template* pick(Engine& engine, const std::vector<Template>& list, int& index) {

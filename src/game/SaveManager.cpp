@@ -1,5 +1,6 @@
 #include "game/SaveManager.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/Clock.h"
@@ -74,6 +75,12 @@ std::time_t SaveManager::GetCurrentLastLoginTime() {
 
 bool isBossStage(float stage) {
     return std::fmod(stage, 5.0f) == 0.0f;
+}
+
+std::string floatText(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 
 } // namespace bk

@@ -46,4 +46,8 @@ private:
 // Every fifth stage is a boss's: a boss to fight, a bigger reward.
 bool isBossStage(float stage);
 
+// A saved stage or level as the game's texts show it: the shortest form that
+// reads back the same, so a whole stage is "3" and not "3.000000".
+std::string floatText(float v);
+
 } // namespace bk

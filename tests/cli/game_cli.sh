@@ -30,4 +30,10 @@ expect_error "--frames" --frames 0
 expect_error "--screenshot" --screenshot shot.png
 expect_error "--quality" --quality 7
 expect_error "--frame-time" --frame-time 2
+expect_error "--at" --at click=Canvas/MainScreen/PlayButton
+expect_error "--at" --at 0:shot=a.png
+expect_error "--at" --at 5:press=PlayButton
+expect_error "--at" --at 5:key=a
+expect_error "--at" --at 5:wait=0
+expect_error "--at" --at 5:click=
 echo "game command line ok"

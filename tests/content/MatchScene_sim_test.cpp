@@ -32,6 +32,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "support/LayoutCheck.h"
 
 namespace bk::test {
 namespace {
@@ -214,16 +215,35 @@ TEST_F(MatchSceneTest, ThePlayersDeathShowsTheLoseScreenAndTheStageIsFoughtAgain
     EXPECT_FALSE(m.screen("WinScreen").shown());
     EXPECT_EQ(m.save().GetStage(), 1.0f);
     EXPECT_EQ(m.save().GetOwnedMoney(), 10000);
-    // Until the menu exists, the menu button fights the stage again too.
-    for (const char* button : {"RetryButton", "LoseMenuButton"}) {
-        SCOPED_TRACE(button);
-        m.player().health->ReduceHealth(10000);
-        m.frames(1);
-        EXPECT_TRUE(m.press(button));
-        m.frames(1);
-        EXPECT_FALSE(m.gm().loseShown());
-        EXPECT_EQ(m.engine.find("Canvas/StageText")->getComponent<Text>()->text, "STAGE 1");
-    }
+    m.player().health->ReduceHealth(10000);
+    m.frames(1);
+    EXPECT_TRUE(m.press("RetryButton"));
+    m.frames(1);
+    EXPECT_FALSE(m.gm().loseShown());
+    EXPECT_EQ(m.engine.find("Canvas/StageText")->getComponent<Text>()->text, "STAGE 1");
+}
+
+TEST_F(MatchSceneTest, TheBarsTheStageAndTheResultScreensNeverOverlapAtAnySize) {
+    SaveManager::GetInstance()->SetStage(125);
+    MatchRun m;
+    m.open();
+    auto checkAll = [&](const char* state) {
+        for (Vec2 size : {Vec2(640, 360), Vec2(1280, 720), Vec2(1920, 1080), Vec2(360, 640)}) {
+            SCOPED_TRACE(std::string(state) + " at " + std::to_string(int(size.x)) + "x" +
+                         std::to_string(int(size.y)));
+            for (const std::string& f : test::layoutFaults(m.engine, size)) ADD_FAILURE() << f;
+        }
+    };
+    checkAll("the fight");
+    m.gm().ShowWin();
+    checkAll("won");
+    m.gm().ShowFailed(true);
+    checkAll("no video");
+    m.gm().ShowFailed(false);
+    m.press("NextButton");
+    m.frames(1);
+    m.gm().ShowLose();
+    checkAll("lost");
 }
 
 TEST_F(MatchSceneTest, AFifthStageBringsABossThatIsHeavierAndHasItsHitPointsHalved) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/NumberText.h"
+#include "app/game/InputScript.h"
 
 namespace bk {
 
@@ -39,10 +40,16 @@ std::string GameOptions::usage() {
            "                       the stick (drag on the left half, arrows, WASD or a\n"
            "                       gamepad's left stick) steers\n"
            "  --arena              the test arena with falling props instead of the match\n"
-           "  --match              a whole match (the default): a random level, the saved\n"
-           "                       stage, an enemy from the stage's pool, the result screens\n"
+           "  --match              straight into a match (the game starts in the main menu):\n"
+           "                       a random level, the saved stage, an enemy from the\n"
+           "                       stage's pool, the result screens\n"
            "  --autoplay           the autopilot plays the stick (in the match or the duel)\n"
            "  --seed N             seed of the engine's random numbers\n"
+           "  --at N:ACTION        after frame N: click=PATH (a widget, e.g.\n"
+           "                       Canvas/MainScreen/PlayButton), key=left|right|up|down|enter,\n"
+           "                       pad=left|right|up|down|a, shot=FILE.png, wait=FRAMES or\n"
+           "                       quit; repeatable,\n"
+           "                       run in order, a click waiting for its widget to show\n"
            "  --debug              start with the debug overlay on (F3 toggles it)\n"
            "  --stats              print draw calls and frame times when done\n"
            "  --help               show this help\n";
@@ -82,6 +89,10 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             o.level = number<int>(a, value(), 1);
         } else if (a == "--seed") {
             o.seed = number<std::uint64_t>(a, value(), 0);
+        } else if (a == "--at") {
+            const std::string& v = value();
+            InputScript::parse(v);
+            o.script.push_back(v);
         } else if (a == "--duel") {
             o.duel = true;
         } else if (a == "--match") {

@@ -15,13 +15,14 @@ struct GameOptions {
     int width = 1280;
     int height = 720;
     int standIns = 0;
-    int level = 0;    // 0: the test arena; N: level N of assets/levels.json
+    int level = 0;    // 0: none; N: level N of assets/levels.json on its own
     int quality = -1; // -1: keep the saved or default level
     std::uint64_t seed = 1;
-    bool duel = false;     // two fighters on a level, the stick steering the player's
-    bool match = false;    // the match scene: a random level, stages, rewards (the default)
-    bool arena = false;    // the test arena with falling props
-    bool autoplay = false; // the autopilot plays the stick
+    std::vector<std::string> script; // --at steps, checked by InputScript::parse
+    bool duel = false;               // two fighters on a level, the stick steering the player's
+    bool match = false;              // straight into a match instead of the main menu
+    bool arena = false;              // the test arena with falling props
+    bool autoplay = false;           // the autopilot plays the stick
     bool debugOverlay = false;
     bool stats = false;
     bool help = false;

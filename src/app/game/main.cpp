@@ -1,5 +1,6 @@
-// The windowed game: opens a window, runs the engine's frame loop at the
-// display's pace and quits when the window closes or Escape is pressed.
+// The windowed game: opens a window on the main menu, runs the engine's frame
+// loop at the display's pace and quits when the window closes or Escape is
+// pressed.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "app/game/GameOptions.h"
+#include "app/game/InputScript.h"
 #include "content/DuelScene.h"
 #include "content/FighterCatalog.h"
 #include "content/GameLayers.h"
 #include "content/LevelCatalog.h"
 #include "content/LevelPreview.h"
+#include "content/MainMenuScene.h"
 #include "content/MatchScene.h"
+#include "content/ShopCatalog.h"
 #include "content/TestArena.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
@@ -35,7 +39,9 @@ using Clock = std::chrono::steady_clock;
 int run(const bk::GameOptions& opt) {
     // A bad level file or number is told before any window opens.
     std::size_t levels = bk::LevelCatalog::assets().levels.size();
-    (void)bk::FighterCatalog::assets(); // a bad fighter file is told before any window opens
+    // A bad fighter or shop file is told before any window opens.
+    (void)bk::FighterCatalog::assets();
+    (void)bk::ShopCatalog::assets();
     if (std::size_t(opt.level) > levels)
         throw std::runtime_error("--level " + std::to_string(opt.level) + ": there are only " +
                                  std::to_string(levels) + " levels in assets/levels.json");
@@ -64,6 +70,7 @@ int run(const bk::GameOptions& opt) {
 
     bk::defineGameLayers();
     bk::TestArena::registerScene(engine);
+    bk::MainMenuScene::registerScene(engine);
     bk::MatchScene::registerScene(engine, opt.autoplay);
     if (opt.arena) {
         engine.loadScene(bk::TestArena::kBuildIndex);
@@ -74,10 +81,15 @@ int run(const bk::GameOptions& opt) {
     } else if (opt.level > 0) {
         bk::LevelPreview::registerScenes(engine, true);
         engine.loadScene(bk::LevelPreview::buildIndex(std::size_t(opt.level) - 1));
-    } else {
+    } else if (opt.match) {
         engine.loadScene(bk::MatchScene::kBuildIndex);
+    } else {
+        engine.loadScene(bk::MainMenuScene::kBuildIndex);
     }
     if (opt.standIns > 0) bk::TestArena::addStandIns(engine.activeScene(), opt.standIns);
+
+    bk::InputScript script;
+    for (const std::string& step : opt.script) script.add(bk::InputScript::parse(step));
 
     int frames = 0;
     double frameMsTotal = 0;
@@ -92,8 +104,10 @@ int run(const bk::GameOptions& opt) {
 
         if (input.quitRequested() || input.keyDown(bk::Key::Escape)) engine.quit();
         if (input.keyDown(bk::Key::F3)) renderer.debugOverlay = !renderer.debugOverlay;
+        script.afterFrame(frames, engine, input, renderer);
         if (opt.frames > 0 && frames >= opt.frames) {
             if (!opt.screenshot.empty() && !renderer.saveScreenshot(opt.screenshot)) return 1;
+            script.checkDone();
             engine.quit();
         }
         window.swap();

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/NavDirection.h"
 
 namespace bk {
 
@@ -20,6 +22,10 @@ public:
     Vec4 pressedTint{0.75f, 0.75f, 0.75f, 1};
     Vec4 disabledTint{0.6f, 0.6f, 0.6f, 0.6f};
     Vec4 focusColor{1, 0.9f, 0.35f, 1};
+    // That way of the arrows or the d-pad clicks this button, instead of
+    // moving the focus, while it is on the screen on top (a shop's next and
+    // previous).
+    std::optional<NavDirection> shortcut;
 
     void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
     // Runs the click handlers when the button can be pressed.

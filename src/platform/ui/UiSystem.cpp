@@ -168,7 +168,7 @@ void UiSystem::readNavigation(const Input& in) {
                                    {PadButton::DPadLeft, Key::Left, Direction::Left},
                                    {PadButton::DPadRight, Key::Right, Direction::Right}};
     for (const Way& w : ways)
-        if (in.padButtonDown(w.pad) || in.keyDown(w.key)) moveFocus(w.to);
+        if (in.padButtonDown(w.pad) || in.keyDown(w.key)) navigate(w.to);
 
     Vec2 s = in.padStick();
     float len = glm::length(s);
@@ -177,9 +177,9 @@ void UiSystem::readNavigation(const Input& in) {
     } else if (stickCentred_ && len > kFlickPress) {
         stickCentred_ = false;
         if (std::abs(s.x) > std::abs(s.y))
-            moveFocus(s.x > 0 ? Direction::Right : Direction::Left);
+            navigate(s.x > 0 ? Direction::Right : Direction::Left);
         else
-            moveFocus(s.y > 0 ? Direction::Up : Direction::Down);
+            navigate(s.y > 0 ? Direction::Up : Direction::Down);
     }
 
     // Down before up: a tap shorter than a frame still clicks.
@@ -274,6 +274,21 @@ void UiSystem::moveFocus(Direction d) {
         }
     }
     if (best) setFocus(best);
+}
+
+bool UiSystem::pressShortcut(Direction d) {
+    std::vector<Entry> order;
+    collect(order);
+    for (Button* b : focusable(order))
+        if (b->shortcut == d) {
+            b->click();
+            return true;
+        }
+    return false;
+}
+
+void UiSystem::navigate(Direction d) {
+    if (!pressShortcut(d)) moveFocus(d);
 }
 
 void UiSystem::pressFocus() {

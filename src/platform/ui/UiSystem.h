@@ -5,6 +5,7 @@
 
 #include "platform/render/Layer2D.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/NavDirection.h"
 #include "platform/ui/Widget.h"
 
 namespace bk {
@@ -20,10 +21,11 @@ class Input;
 // A shown screen (a canvas group with buttons a press could reach) gives one
 // of its buttons the focus, so it can be played without pointing: a
 // controller's d-pad, its left stick flicked, or the arrow keys move it; A or
-// Enter presses it, as a press and release of the mouse would.
+// Enter presses it, as a press and release of the mouse would. A button on
+// that screen whose shortcut is the way asked for is clicked instead.
 class UiSystem : public EngineSystem {
 public:
-    enum class Direction { Up, Down, Left, Right };
+    using Direction = NavDirection;
 
     explicit UiSystem(Engine& engine) : engine_(engine) {}
     // The one of this engine, made on first use.
@@ -50,6 +52,9 @@ public:
     // To the nearest of those buttons that way on the screen; at the last
     // one that way the focus stays.
     void moveFocus(Direction d);
+    // Clicks the button of the focusable ones whose shortcut is d; false
+    // when none has it.
+    bool pressShortcut(Direction d);
     // A controller's A (or Enter) went down / up: the focused button is
     // pressed, and clicks on release unless the focus moved meanwhile.
     void pressFocus();
@@ -89,6 +94,7 @@ private:
     Button* refreshFocus(const std::vector<Entry>& order);
     void setFocus(Button* b);
     void readNavigation(const Input& in);
+    void navigate(Direction d);
 
     Engine& engine_;
     Vec2 screen_{1280, 720};

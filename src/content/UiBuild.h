@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Engine.h"
+
+namespace bk {
+
+class Button;
+class CanvasGroup;
+class Text;
+
+// The interface pieces the game's scenes are built from, laid out in the
+// canvas's reference units.
+class UiBuild {
+public:
+    // A widget of type W under parent, anchored and pivoted at anchor.
+    template <class W>
+    static W& widget(SceneObject& parent, const char* name, const Vec2& anchor, const Vec2& at,
+                     const Vec2& size) {
+        SceneObject& o = parent.engine().createObject(name, &parent.transform());
+        W& w = o.template addComponent<W>();
+        w.setAnchors(anchor, anchor);
+        w.pivot = anchor;
+        w.position = at;
+        w.size = size;
+        return w;
+    }
+
+    // A line of text centred at `at` from the parent's centre.
+    static Text& label(SceneObject& parent, const char* name, const std::string& text,
+                       const Vec2& at, float fontSize, float width = 900);
+    // A button with a centred label, anchored at anchor.
+    static Button& button(SceneObject& parent, const char* name, const std::string& text,
+                          const Vec2& anchor, const Vec2& at, const Vec2& size, const Vec4& color,
+                          float fontSize = 30);
+    // A full-screen screen or notice behind a shaded backdrop that catches
+    // every press, hidden at first.
+    static CanvasGroup& screen(SceneObject& canvas, const char* name, float shade = 0.62f);
+};
+
+} // namespace bk
