@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/NumberText.h"
+#include "app/game/SlowMotionKey.h"
 
 namespace bk {
 
@@ -43,6 +44,7 @@ std::string GameOptions::usage() {
            "                       stage, an enemy from the stage's pool, the result screens\n"
            "  --autoplay           the autopilot plays the stick (in the match or the duel)\n"
            "  --seed N             seed of the engine's random numbers\n"
+           "  --slow-motion-key K  the key that toggles slow motion (default Tab)\n"
            "  --debug              start with the debug overlay on (F3 toggles it)\n"
            "  --stats              print draw calls and frame times when done\n"
            "  --help               show this help\n";
@@ -90,6 +92,11 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--arena") {
             o.arena = true;
+        } else if (a == "--slow-motion-key") {
+            o.slowMotionKey = value();
+            if (!SlowMotionKey::keyNamed(o.slowMotionKey))
+                throw std::invalid_argument("--slow-motion-key: no key named '" + o.slowMotionKey +
+                                            "'; one of: " + SlowMotionKey::keyNames());
         } else if (a == "--debug") {
             o.debugOverlay = true;
         } else if (a == "--stats") {
