@@ -146,6 +146,15 @@ void BK_Dismemberment::sever(Cut c) {
         if (SceneObject* stars = state.knockedOutStars.get()) engine().destroy(*stars);
 }
 
+void BK_Dismemberment::onDestroy() {
+    const Transform* c = dismemberContainer.get();
+    BK_Dependencies* deps = dependencies.get();
+    BK_Player* p = deps ? deps->player.get() : nullptr;
+    if (!c || !p) return;
+    for (RigidBody* b : p->partBodies())
+        if (b && b->transform().isChildOf(*c)) engine().destroy(b->object());
+}
+
 void BK_Dismemberment::onAfterFrame() {
     BK_Dependencies& deps = *dependencies;
     BK_Player& p = *deps.player;

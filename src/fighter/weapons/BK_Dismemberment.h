@@ -51,6 +51,8 @@ public:
 
     void onCreate() override;
     void onAfterFrame() override;
+    // The pieces go with the fighter: their components still answer to its hub.
+    void onDestroy() override;
 
     // The cuts, in the order above.
     enum Cut {
