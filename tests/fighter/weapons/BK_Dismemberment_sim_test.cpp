@@ -115,7 +115,9 @@ TEST_F(Dismember, EveryCutDoesWhatItsRowSays) {
                 EXPECT_NE(body(part).object().getComponent<BK_ImpactDetect>(), nullptr);
             }
             // Nothing that stays on goes limp for good.
-            if (!inPiece) EXPECT_FALSE(limp(record(part)));
+            if (!inPiece) {
+                EXPECT_FALSE(limp(record(part)));
+            }
         }
         // Its own two wounds show, no others.
         for (int c = 0; c < BK_Dismemberment::kCutCount; ++c)
