@@ -34,7 +34,7 @@ Template FighterEffects::impact() {
         root.name = "Impact";
         // The drops live longest, so they carry the effect; the puff is a child
         // that removes itself.
-        addBlood(root, 4, 0);
+        addBlood(root, 3, 0);
         root.getComponent<ParticleEmitter>()->destroyWhenDone = true;
         SceneObject& puff = root.createChild("Puff");
         auto& e = burst(puff, 14);
@@ -107,7 +107,7 @@ void FighterEffects::addBlood(SceneObject& o, int count, float seconds) {
     auto& e = o.addComponent<ParticleEmitter>();
     e.looping = false;
     e.duration = std::max(seconds, 0.05f);
-    e.rateOverTime = seconds > 0 ? 30 : 0;
+    e.rateOverTime = seconds > 0 ? 20 : 0;
     if (count > 0) e.bursts = {{0.0f, count}};
     e.shape = ParticleEmitter::Shape::Sphere;
     e.radius = 0.03f;
@@ -144,14 +144,15 @@ Template FighterEffects::stain() {
 Template FighterEffects::footDust() {
     return [](SceneObject& root) {
         root.name = "Foot Dust";
-        auto& e = burst(root, 7);
+        auto& e = burst(root, 9);
         e.shape = ParticleEmitter::Shape::Sphere;
-        e.radius = 0.08f;
-        e.lifetime = {0.4f, 0.7f};
-        e.speed = {0.4f, 1.1f};
-        e.size = {0.08f, 0.14f};
-        e.startColor = {0.78f, 0.72f, 0.62f, 0.55f};
-        e.startColorAlt = {0.66f, 0.6f, 0.52f, 0.45f};
+        e.radius = 0.1f;
+        e.lifetime = {0.5f, 0.8f};
+        e.speed = {0.5f, 1.3f};
+        e.size = {0.12f, 0.2f};
+        // Darker than the floors it rises from, or it would not show on them.
+        e.startColor = {0.5f, 0.45f, 0.38f, 0.6f};
+        e.startColorAlt = {0.42f, 0.38f, 0.33f, 0.5f};
         e.gravityModifier = -0.05f;
         e.drag = 3;
         e.sizeOverLife = {0.6f, 1.8f};

@@ -30,22 +30,23 @@ const WoundShape kShapes[BK_Dismemberment::kCutCount] = {
     {10, 0.065f, 0.065f, true}, {11, 0.065f, 0.065f, true},
 };
 
-// A flattened ball across the cut, a bone's end in its middle; flat along
-// the part's length, which is its local y in the pose it is built in.
+// A squashed ball across the cut, a bone's end in its middle, squashed along
+// the part's length (its local y in the pose it is built in): it stands out of
+// the stump and the piece alike, so it shows from any side.
 SceneObject& wound(SceneObject& part, const char* name, const Vec3& at, const WoundShape& s,
                    float build) {
     static const std::shared_ptr<const Mesh> ball = Mesh::sphere(1.0f, 14, 10);
-    static const Material flesh = Material::ofColor({0.55f, 0.03f, 0.05f}, 0.45f);
+    static const Material flesh = Material::ofColor({0.4f, 0.0f, 0.03f}, 0.6f);
     static const Material bone = Material::ofColor({0.92f, 0.86f, 0.76f}, 0.2f);
     SceneObject& w = part.createChild(name);
     w.layer = part.layer;
     w.transform().setLocalPosition(at);
-    w.transform().setLocalScale(Vec3(s.width * build, 0.03f, s.depth * build));
+    w.transform().setLocalScale(build * Vec3(s.width, 0.6f * s.width, s.depth));
     w.addComponent<MeshRenderer>(ball, flesh).castShadows = false;
     if (s.bone) {
         SceneObject& b = w.createChild("Bone");
         b.layer = part.layer;
-        b.transform().setLocalScale({0.35f, 1.25f, 0.35f});
+        b.transform().setLocalScale({0.35f, 1.3f, 0.35f});
         b.addComponent<MeshRenderer>(ball, bone).castShadows = false;
     }
     return w;
@@ -69,8 +70,8 @@ void FighterWounds::add(SceneObject& top, float build) {
             wound(stump, "Wound", stump.transform().inverseTransformPoint(anchor), s, build);
         SceneObject& other = wound(piece, "Wound", joint.anchor, s, build);
         // The stump bleeds for a while, the piece a few drops.
-        FighterEffects::addBlood(self, 8, 1.5f);
-        FighterEffects::addBlood(other, 8, 0);
+        FighterEffects::addBlood(self, 6, 1.0f);
+        FighterEffects::addBlood(other, 5, 0);
         self.addComponent<BK_SeverAudio>().soundPlayer = deps.sound;
         self.setActive(false);
         other.setActive(false);

@@ -87,7 +87,9 @@ void runSeverScenario(ScenarioRun& run) {
     SceneObject& top = engine.instantiate(FighterTemplate::make(), Vec3(0), kIdentity);
     BK_Dependencies& d = *top.getComponent<BK_Dependencies>();
     d.inputs->setEnabled(false);
-    cam.transform().setPosition({2.4f, 1.6f, 3.2f});
+    // The lab's camera stays where it is put.
+    d.playerCamera->setEnabled(false);
+    cam.transform().setPosition({1.9f, 1.7f, 2.5f});
     cam.lookAt({0, 0.8f, 0});
     const std::vector<RigidBody*> cut = partsNamed(run, *d.player);
     run.advance(1.0);
