@@ -8,7 +8,7 @@ err="$(mktemp)"
 trap 'rm -f "$out" "$err"' EXIT
 
 "$game" --help >"$out"
-for flag in --frames --screenshot --data-dir --help; do
+for flag in --frames --screenshot --data-dir --slow-motion-key --help; do
     grep -q -- "$flag" "$out" || { echo "--help does not mention $flag"; exit 1; }
 done
 
@@ -30,4 +30,6 @@ expect_error "--frames" --frames 0
 expect_error "--screenshot" --screenshot shot.png
 expect_error "--quality" --quality 7
 expect_error "--frame-time" --frame-time 2
+expect_error "Escape" --slow-motion-key Escape
+expect_error "--slow-motion-key" --slow-motion-key
 echo "game command line ok"
