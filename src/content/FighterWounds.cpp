@@ -25,7 +25,7 @@ struct WoundShape {
 };
 const WoundShape kShapes[BK_Dismemberment::kCutCount] = {
     {1, 0.13f, 0.08f, false},   {2, 0.14f, 0.09f, false},   {3, 0.048f, 0.048f, true},
-    {4, 0.055f, 0.055f, true},  {5, 0.055f, 0.055f, true},  {6, 0.05f, 0.05f, true},
+    {4, 0.065f, 0.065f, true},  {5, 0.065f, 0.065f, true},  {6, 0.05f, 0.05f, true},
     {7, 0.05f, 0.05f, true},    {8, 0.08f, 0.08f, true},    {9, 0.08f, 0.08f, true},
     {10, 0.065f, 0.065f, true}, {11, 0.065f, 0.065f, true},
 };

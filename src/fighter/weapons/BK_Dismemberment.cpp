@@ -112,8 +112,8 @@ void BK_Dismemberment::sever(Cut c) {
 
     destroyDetector(engine(), bodies[row.part]->object());
     // A toe cap strikes as its foot does; off the body it strikes no more.
+    BK_Controller& ctrl = *deps.controller;
     for (Part part : row.piece) {
-        BK_Controller& ctrl = *deps.controller;
         RigidBody* shoe = part == FootL   ? ctrl.leftShoe.get()
                           : part == FootR ? ctrl.rightShoe.get()
                                           : nullptr;
@@ -131,8 +131,9 @@ void BK_Dismemberment::sever(Cut c) {
     joint.xMotion = joint.yMotion = joint.zMotion = JointMotion::Free;
     joint.angularXMotion = joint.angularYMotion = joint.angularZMotion = JointMotion::Free;
     joint.connectedBody.reset();
-    // Out of the world as well: a joint left there, even one that holds
-    // nothing, keeps the piece from colliding with the body it came from.
+    // Out of the world as well, so that nothing of the tie is left: no
+    // constraint to the world, no place in the body's tree of joints. The
+    // piece then collides with the body it came from like anything else.
     joint.setEnabled(false);
 
     // The parts carried by the cut one keep their joints to it and fall with it.

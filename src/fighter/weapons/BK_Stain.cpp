@@ -6,9 +6,31 @@
 
 namespace bk {
 
+namespace {
+
+// The active object of that name anywhere in the loaded scenes. The last one
+// found is kept: a fight makes dozens of stains a second, all into the same
+// container.
+SceneObject* named(Engine& engine, const std::string& name) {
+    static Handle<SceneObject> last;
+    if (SceneObject* o = last.get();
+        o && &o->engine() == &engine && o->name == name && o->activeInHierarchy())
+        return o;
+    last.reset();
+    for (Scene* s : engine.loadedScenes())
+        for (auto& o : s->objects())
+            if (o->name == name && o->activeInHierarchy()) {
+                last = Handle<SceneObject>(o.get());
+                return o.get();
+            }
+    return nullptr;
+}
+
+} // namespace
+
 void BK_Stain::onCreate() {
     transform().setLocalScale(startSize);
-    if (SceneObject* c = engine().find(containerName)) transform().setParent(&c->transform());
+    if (SceneObject* c = named(engine(), containerName)) transform().setParent(&c->transform());
 }
 
 void BK_Stain::onStart() {

@@ -10,7 +10,10 @@ namespace {
 
 class Stains : public ::testing::Test {
 protected:
-    Stains() : container(engine.createObject("Stain_Container")) {}
+    // Where the match keeps it: under the container holder.
+    Stains()
+        : container(engine.createObject("Stain_Container",
+                                        &engine.createObject("CointainerManager").transform())) {}
 
     BK_Stain& make() {
         SceneObject& o = engine.createObject("Stain");
