@@ -53,7 +53,7 @@ struct HitLog {
     // Every foreign contact between the two, whatever it cost.
     float fastestContact = 0;
     // Contacts between the two at or above the lower of their sever speeds,
-    // each counted once: each of them cuts a part off.
+    // each counted once: the parts that met that hard are cut off.
     long atSever = 0;
 
     int indexOf(const Transform& t) const {
