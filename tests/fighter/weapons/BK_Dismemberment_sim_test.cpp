@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "fighter/control/BK_ImpactDetect.h"
+#include "fighter/control/BK_Sound.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/RigidBody.h"
 #include "support/FighterFixture.h"
 
@@ -202,6 +204,23 @@ TEST_F(Dismember, ACutArmStaysLimpThroughAKnockOutsRecovery) {
     EXPECT_TRUE(limp(joint(HandL).slerpDrive));
     EXPECT_FALSE(limp(joint(ArmR).slerpDrive));
     EXPECT_EQ(joint(ArmR).slerpDrive.spring, player().armRightSpring);
+}
+
+TEST_F(Dismember, ACutSoundsOnceWhereItHappens) {
+    auto cutSounds = [&] {
+        std::vector<AudioSource*> out;
+        for (AudioSource* a : engine.findComponents<AudioSource>())
+            for (const Clip& c : deps->sound->dismemberSounds)
+                if (a->clip == c) out.push_back(a);
+        return out;
+    };
+    ASSERT_TRUE(cutSounds().empty());
+    const Vec3 shoulder = body(ArmL).position();
+    cut().ArmLeftSever();
+    const std::vector<AudioSource*> sounds = cutSounds();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_TRUE(sounds[0]->isPlaying());
+    EXPECT_LT(glm::distance(sounds[0]->transform().position(), shoulder), 0.05f);
 }
 
 TEST_F(Dismember, TheToeCapGoesWithItsFoot) {
