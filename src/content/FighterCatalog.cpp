@@ -93,6 +93,7 @@ FighterCatalog FighterCatalog::parse(std::string_view text, const std::string& f
 
     JsonReader rig = top.field("rig");
     JsonReader m = rig.field("masses");
+    if (rig.has("noInputMotion")) c.rig.noInputMotion = rig.field("noInputMotion").boolean();
     c.rig.rootMass = m.field("root").number(0.5f, 100);
     c.rig.bodyLowerMass = m.field("bodyLower").number(0.5f, 100);
     c.rig.bodyUpperMass = m.field("bodyUpper").number(0.5f, 100);

@@ -27,6 +27,9 @@ public:
         float rootMass = 10, bodyLowerMass = 8, bodyUpperMass = 15, headMass = 5;
         float armMass = 2, handMass = 1.5f, legMass = 8, footMass = 5;
         Joint bodyLower, bodyUpper, head, arm, hand, leg, foot;
+        // The player's fighter slows the game whenever it is given no input,
+        // instead of on the slow-motion key (optional "noInputMotion").
+        bool noInputMotion = false;
     };
 
     struct Look {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
 
 namespace bk {
 
@@ -15,6 +16,13 @@ public:
     static Template knockOut();
     // Stars spinning over the head; they live until the state removes them.
     static Template stars();
+    // A stain where a drop of blood landed; it shrinks away after a while.
+    static Template stain();
+    // Drops of blood that leave stains where they land (an effect's child,
+    // or a wound's bleeding).
+    static void addBlood(SceneObject& o, int burst, float seconds);
+    // A puff of dust kicked up by a foot.
+    static Template footDust();
 };
 
 } // namespace bk

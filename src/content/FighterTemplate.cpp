@@ -5,6 +5,7 @@
 
 #include "content/FighterEffects.h"
 #include "content/FighterSounds.h"
+#include "content/FighterWounds.h"
 #include "content/GameLayers.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_ContainerFollow.h"
@@ -12,6 +13,7 @@
 #include "fighter/body/BK_OutOfBounds.h"
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_Procedural.h"
+#include "fighter/body/BK_SlowMotion.h"
 #include "fighter/body/BK_State.h"
 #include "fighter/control/BK_Controller.h"
 #include "fighter/control/BK_GrabDetector.h"
@@ -20,6 +22,8 @@
 #include "fighter/control/BK_Inputs.h"
 #include "fighter/control/BK_Sound.h"
 #include "fighter/weapons/BK_Dismemberment.h"
+#include "fighter/weapons/BK_FootDust.h"
+#include "fighter/weapons/BK_SeveredOutBound.h"
 #include "fighter/weapons/BK_WeaponHolder.h"
 #include "fighter/weapons/BK_Weapons.h"
 #include "platform/audio/AudioSource.h"
@@ -494,6 +498,23 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     sound.dependencies = &deps;
     health.dependencies = &deps;
     dismember.dependencies = &deps;
+
+    // Cut pieces that fall out of the world are hidden; feet kick up dust.
+    const auto parts = player.partBodies();
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        parts[i]->object().addComponent<BK_SeveredOutBound>().dependencies = &deps;
+    for (RigidBody* foot : {player.footLeftPhysics.get(), player.footRightPhysics.get()}) {
+        auto& dust = foot->object().addComponent<BK_FootDust>();
+        dust.dependencies = &deps;
+        dust.dustParticle = FighterEffects::footDust();
+    }
+    FighterWounds::add(top, look.build);
+
+    // Only the player's fighter works the game's clock.
+    auto& slow = top.addComponent<BK_SlowMotion>();
+    slow.dependencies = &deps;
+    slow.noInputMotion = rig.noInputMotion;
+    slow.setEnabled(role == FighterTemplate::Role::Player);
 }
 
 } // namespace

@@ -60,6 +60,11 @@ float JsonReader::number(float lo, float hi) const {
     return float(v);
 }
 
+bool JsonReader::boolean() const {
+    if (!node_.is_boolean()) fail("expected true or false");
+    return node_.get<bool>();
+}
+
 std::string JsonReader::text() const {
     if (!node_.is_string()) fail("expected a text");
     std::string s = node_.get<std::string>();

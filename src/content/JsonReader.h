@@ -37,6 +37,7 @@ public:
     JsonReader at(std::size_t i) const;
 
     float number(float lo, float hi) const;
+    bool boolean() const;
     // A text that is not empty.
     std::string text() const;
 

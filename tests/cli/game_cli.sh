@@ -8,7 +8,7 @@ err="$(mktemp)"
 trap 'rm -f "$out" "$err"' EXIT
 
 "$game" --help >"$out"
-for flag in --frames --screenshot --data-dir --help; do
+for flag in --frames --screenshot --data-dir --slow-motion-key --help; do
     grep -q -- "$flag" "$out" || { echo "--help does not mention $flag"; exit 1; }
 done
 
@@ -36,4 +36,6 @@ expect_error "--at" --at 5:press=PlayButton
 expect_error "--at" --at 5:key=a
 expect_error "--at" --at 5:wait=0
 expect_error "--at" --at 5:click=
+expect_error "Escape" --slow-motion-key Escape
+expect_error "--slow-motion-key" --slow-motion-key
 echo "game command line ok"

@@ -75,6 +75,8 @@ TEST(FighterCatalog, AFaultNamesTheFileAndTheField) {
          "fighters.json: fighters: needs at least one fighter"},
         {"fighters not a list", [](json& j) { j["fighters"] = 3; },
          "fighters.json: fighters: expected an array"},
+        {"slow motion switch as a number", [](json& j) { j["rig"]["noInputMotion"] = 1; },
+         "fighters.json: rig.noInputMotion: expected true or false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "content/FighterTemplate.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_OutOfBounds.h"
+#include "fighter/body/BK_SlowMotion.h"
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Sound.h"
 #include "platform/physics/Collider.h"
@@ -102,6 +104,43 @@ TEST(FighterTemplateLooks, ATallerLookStandsTaller) {
     float ha = a.getComponent<BK_Player>()->headPhysics->position().y;
     float hb = b.getComponent<BK_Player>()->headPhysics->position().y;
     EXPECT_NEAR(hb / ha, 2.0f / 1.8f, 1e-4f);
+}
+
+TEST_F(FighterTemplateTest, TwoWoundsPerCutWaitInactiveOnTheStumpAndOnThePiece) {
+    const BK_Dismemberment& d = *deps->dismember;
+    const auto bodies = player().partBodies();
+    for (int c = 0; c < BK_Dismemberment::kCutCount; ++c) {
+        const SceneObject* self = (d.*BK_Dismemberment::kWounds[c].self).get();
+        const SceneObject* other = (d.*BK_Dismemberment::kWounds[c].other).get();
+        ASSERT_TRUE(self && other);
+        EXPECT_FALSE(self->activeSelf());
+        EXPECT_FALSE(other->activeSelf());
+        // The piece's wound rides on a part that comes off; the stump's on its parent.
+        const Transform* piece = other->transform().parent();
+        const Transform* stump = self->transform().parent();
+        const ConfigurableJoint* j = piece->object().getComponent<ConfigurableJoint>();
+        ASSERT_TRUE(j);
+        EXPECT_EQ(&j->connectedBody->transform(), stump);
+        EXPECT_NE(
+            std::find(bodies.begin() + 1, bodies.end(), piece->object().getComponent<RigidBody>()),
+            bodies.end());
+        // Both sit where the joint lets go.
+        EXPECT_LT(glm::distance(self->transform().position(), other->transform().position()),
+                  1e-3f);
+    }
+}
+
+TEST(FighterTemplateRoles, OnlyThePlayersFighterWorksTheClock) {
+    Engine engine;
+    FighterCatalog c = FighterCatalog::assets();
+    c.rig.noInputMotion = true;
+    SceneObject& p = engine.instantiate(
+        FighterTemplate::make(c.rig, c.fighters.front(), FighterTemplate::Role::Player));
+    SceneObject& o = engine.instantiate(
+        FighterTemplate::make(c.rig, c.fighters.front(), FighterTemplate::Role::Opponent));
+    EXPECT_TRUE(p.getComponent<BK_SlowMotion>()->enabled());
+    EXPECT_TRUE(p.getComponent<BK_SlowMotion>()->noInputMotion);
+    EXPECT_FALSE(o.getComponent<BK_SlowMotion>()->enabled());
 }
 
 TEST(FighterTemplateLooks, AnUnknownFighterIsAClearError) {

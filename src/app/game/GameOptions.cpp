@@ -4,6 +4,7 @@
 
 #include "app/NumberText.h"
 #include "app/game/InputScript.h"
+#include "app/game/SlowMotionKey.h"
 
 namespace bk {
 
@@ -50,6 +51,7 @@ std::string GameOptions::usage() {
            "                       pad=left|right|up|down|a, shot=FILE.png, wait=FRAMES or\n"
            "                       quit; repeatable,\n"
            "                       run in order, a click waiting for its widget to show\n"
+           "  --slow-motion-key K  the key that toggles slow motion (default Tab)\n"
            "  --debug              start with the debug overlay on (F3 toggles it)\n"
            "  --stats              print draw calls and frame times when done\n"
            "  --help               show this help\n";
@@ -101,6 +103,11 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--arena") {
             o.arena = true;
+        } else if (a == "--slow-motion-key") {
+            o.slowMotionKey = value();
+            if (!SlowMotionKey::keyNamed(o.slowMotionKey))
+                throw std::invalid_argument("--slow-motion-key: no key named '" + o.slowMotionKey +
+                                            "'; one of: " + SlowMotionKey::keyNames());
         } else if (a == "--debug") {
             o.debugOverlay = true;
         } else if (a == "--stats") {

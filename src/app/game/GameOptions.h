@@ -26,6 +26,7 @@ struct GameOptions {
     bool debugOverlay = false;
     bool stats = false;
     bool help = false;
+    std::string slowMotionKey = "Tab"; // toggles slow motion
 
     // Throws std::invalid_argument with one line naming the bad flag or value.
     static GameOptions parse(const std::vector<std::string>& args);

@@ -12,6 +12,7 @@
 
 #include "app/game/GameOptions.h"
 #include "app/game/InputScript.h"
+#include "app/game/SlowMotionKey.h"
 #include "content/DuelScene.h"
 #include "content/FighterCatalog.h"
 #include "content/GameLayers.h"
@@ -61,6 +62,8 @@ int run(const bk::GameOptions& opt) {
     bk::GameManager::ProvideToFighters();
     if (opt.quality >= 0) engine.settings.qualityLevel = opt.quality;
     auto& input = engine.addSystem<bk::Input>();
+    engine.addSystem<bk::SlowMotionKey>(engine, input,
+                                        *bk::SlowMotionKey::keyNamed(opt.slowMotionKey));
     bk::PhysicsWorld::of(engine);
     // The interface fills the 2D layer before the renderer draws it.
     auto& ui = bk::UiSystem::of(engine);

@@ -19,6 +19,7 @@
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_State.h"
 #include "fighter/control/BK_Health.h"
+#include "fighter/weapons/BK_Dismemberment.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
 #include "game/PropFade.h"
@@ -184,6 +185,7 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     r.seconds = engine.time.time() - start;
     r.hp[0] = hp[0];
     r.hp[1] = hp[1];
+    for (int i = 0; i < 2; ++i) r.lost[i] = deps[i]->dismember->partsLost();
     r.winner = gm->winShown() ? "player" : gm->loseShown() ? "enemy" : "none";
     r.coins = SaveManager::GetInstance()->GetOwnedMoney() - moneyBefore;
     r.fastestRoot = sound.fastestRoot();
@@ -197,13 +199,13 @@ std::string MatchLab::line(const Result& r) {
     std::snprintf(
         buf, sizeof buf,
         "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
-        "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d fastest_root=%.1f "
+        "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d lost=%d/%d coins=%d fastest_root=%.1f "
         "joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d behind_solid_prop=%d%s%s%s",
         static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(), r.player.c_str(),
         r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0], r.hits[1], double(r.hp[0]),
-        double(r.hp[1]), r.knockouts[0], r.knockouts[1], r.falls[0], r.falls[1], r.coins,
-        double(r.fastestRoot), double(r.largestJointGap), double(r.deepestPart), r.frames,
-        r.framesBehindProp, r.framesBehindSolidProp, r.nonfinite ? " nonfinite" : "",
+        double(r.hp[1]), r.knockouts[0], r.knockouts[1], r.falls[0], r.falls[1], r.lost[0],
+        r.lost[1], r.coins, double(r.fastestRoot), double(r.largestJointGap), double(r.deepestPart),
+        r.frames, r.framesBehindProp, r.framesBehindSolidProp, r.nonfinite ? " nonfinite" : "",
         r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
     return buf;
 }
@@ -232,7 +234,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
                                  std::to_string(looks - 1) + ")");
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
-        falls = 0;
+        falls = 0, lost = 0;
     long long coins = 0, frames = 0, behind = 0, behindSolid = 0;
     float deepest = 0, fastestRoot = 0, jointGap = 0, deepestPart = 0;
     std::vector<double> seconds;
@@ -246,6 +248,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         inGround += r.inGround;
         limbInGround += r.limbInGround;
         falls += r.falls[0] + r.falls[1];
+        lost += r.lost[0] + r.lost[1];
         deepest = std::max(deepest, r.deepest);
         fastestRoot = std::max(fastestRoot, r.fastestRoot);
         jointGap = std::max(jointGap, r.largestJointGap);
@@ -273,6 +276,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.value("largest_joint_gap_m", jointGap, 4);
     report.value("deepest_part_m", deepestPart, 4);
     report.count("falls", falls);
+    report.count("parts_lost", lost);
     report.count("coins_paid", coins);
     report.count("frames", frames);
     report.count("frames_behind_prop", behind);

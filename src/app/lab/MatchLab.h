@@ -25,6 +25,7 @@ public:
         int knockouts[2] = {0, 0};   // times knocked out
         int coins = 0;               // paid into the store
         int falls[2] = {0, 0};       // times off the stage and put back
+        int lost[2] = {0, 0};        // parts cut off
         bool nonfinite = false;      // a part's position stopped being a number
         // A fighter's pelvis stayed inside the floor or a wall for a while,
         // rather than for the step or two before a reset catches it.

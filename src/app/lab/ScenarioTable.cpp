@@ -5,6 +5,7 @@
 #include "app/lab/scenarios/LevelsScenario.h"
 #include "app/lab/scenarios/LocomotionScenarios.h"
 #include "app/lab/scenarios/PropsScenario.h"
+#include "app/lab/scenarios/SeverScenarios.h"
 
 namespace bk {
 
@@ -59,6 +60,18 @@ const std::vector<Scenario>& scenarioTable() {
          60.0, &runDuelScenario},
         {"grab", "one fighter reaches and takes hold of the other (--hold s): seconds held, lift",
          6.0, &runGrabScenario, "hold gap"},
+        {"sever",
+         "a standing fighter loses --part NAME (a part of the rig such as Hand_Left; several "
+         "joined by commas): alive, can_move, pieces, limp_joints",
+         5.0, &runSeverScenario, "part"},
+        {"fall_off",
+         "the player's fighter walks off the first level's edge: reset, seconds_to_balanced "
+         "after the reset",
+         14.0, &runFallOffScenario},
+        {"slowmo",
+         "slow motion toggled on the player's fighter (--no-input [0|1]: slowed for want of "
+         "input): time_scale and fov after 1 s",
+         1.0, &runSlowmoScenario, nullptr, "no-input"},
         {"levels", "each level: spawns on solid ground, boxes rest on them, the edge is a drop",
          5.0, &runLevelsScenario},
     };

@@ -8,10 +8,11 @@ namespace bk {
 
 class BK_Dependencies;
 
-// Severs a fighter's limbs. The strikes already decide what to cut and call
-// the cut named after the part; the cuts themselves (freeing the joint, moving
-// the piece under the severed-parts container, the wounds, the deaths) come
-// with dismemberment, and until then a cut leaves the fighter whole. Being
+// Severs a fighter's limbs. A cut frees the part's joint from its parent and
+// takes it out of the physics world, leaves every joint of the piece limp for
+// good, moves the piece under the severed-parts container and shows the two
+// wounds; the head and the trunk kill. After each frame it watches the whole
+// body: no legs, no walking or jumping; enough limbs lost, death. Being
 // enabled is the fighter's severing switch: a disabled one is never asked.
 class BK_Dismemberment : public Component {
 public:
@@ -23,6 +24,7 @@ public:
     // Parent of cut-off pieces; the body keeps every part under it limp.
     Handle<Transform> dismemberContainer;
 
+    // Two per part, in the order of the cuts: the stump's and the piece's.
     Handle<SceneObject> bodyLowerSelfWound, bodyLowerOtherWound;
     Handle<SceneObject> bodyUpperSelfWound, bodyUpperOtherWound;
     Handle<SceneObject> headSelfWound, headOtherWound;
@@ -48,8 +50,11 @@ public:
     void FootRightSever();
 
     void onCreate() override;
+    void onAfterFrame() override;
+    // The pieces go with the fighter: their components still answer to its hub.
+    void onDestroy() override;
 
-    // How many cuts were asked for, by part, in the order above (for tools and tests).
+    // The cuts, in the order above.
     enum Cut {
         BodyLower,
         BodyUpper,
@@ -64,11 +69,26 @@ public:
         FootRight,
         kCutCount
     };
+    // The wound fields of a cut: the stump's, then the piece's.
+    struct WoundPair {
+        Handle<SceneObject> BK_Dismemberment::*self;
+        Handle<SceneObject> BK_Dismemberment::*other;
+    };
+    static const WoundPair kWounds[kCutCount];
+
+    // How many cuts were asked for, by part (for tools and tests); asking
+    // again for a part already off changes nothing else.
     int cutsAsked(Cut c) const { return asked_[c]; }
     int cutsAsked() const;
+    // Parts whose own joint has let go: what the fighter has lost.
+    int partsLost() const;
 
 private:
-    void ask(Cut c) { ++asked_[c]; }
+    void sever(Cut c);
+    // The container, made at the scene's root when no scene gave one: a
+    // fighter on its own (the lab, a duel) still has somewhere to drop pieces.
+    Transform& container();
+
     int asked_[kCutCount] = {};
 };
 

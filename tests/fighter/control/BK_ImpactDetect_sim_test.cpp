@@ -126,32 +126,34 @@ TEST_F(Impact, AnExtremeContactSeversTheStruckPartWithoutCharging) {
     BK_Dismemberment& cut = *other->dismember;
     meet(*player().handLeftPhysics, *other->player->armLeftPhysics, sever());
     EXPECT_EQ(cut.cutsAsked(BK_Dismemberment::ArmLeft), 1);
+    EXPECT_FALSE(other->player->armLeftJoint->connectedBody);
     // The fist was cut off too: both sides of a contact that hard take step one.
     EXPECT_EQ(deps->dismember->cutsAsked(BK_Dismemberment::HandLeft), 1);
     EXPECT_EQ(hp(*other), 100);
-    // A cut that leaves the arm on (the severing here only counts the cuts
-    // asked for) does not make it numb: it goes on feeling contacts, and
-    // charges them.
-    steps(16);
-    touch(*other->player->armLeftPhysics, *player().headPhysics, ordinary());
-    EXPECT_EQ(hp(*deps), 100 - other->controller->headDamage);
+    // A part that came off feels no more contacts: its detector is gone.
+    steps(1);
+    EXPECT_EQ(other->player->armLeftPhysics->object().getComponent<BK_ImpactDetect>(), nullptr);
     // Without an enabled dismemberment there is no severing at all.
     cut.setEnabled(false);
     touch(*other->player->headPhysics, *player().handRightPhysics, 1.5f * sever());
     EXPECT_EQ(cut.cutsAsked(BK_Dismemberment::Head), 0);
+    EXPECT_TRUE(other->player->headJoint->connectedBody);
 }
 
 TEST_F(Impact, ALowFighterMayLoseTheTouchedPartOnAnyReachingHit) {
     // Without a bar the maximum stays 0: only at 0 or below is it low.
     LogCapture quiet; // each check logs its threshold
-    BK_Health& h = *other->health;
-    h.playerHealth = 0.5f;
     int cuts = 0, hits = 0;
-    for (int i = 0; i < 400; ++i, ++hits) {
+    for (; hits < 400; ++hits) {
+        other->health->playerHealth = 0; // low, whatever the last charge
         // A hand touched: no charge, the roll still comes.
         touch(*player().headPhysics, *other->player->handLeftPhysics, ordinary());
-        h.playerHealth = 0; // keep it low, whatever the charge
-        cuts = other->dismember->cutsAsked(BK_Dismemberment::HandLeft);
+        if (other->dismember->cutsAsked(BK_Dismemberment::HandLeft) == 0) continue;
+        // The hand is off for good: the next roll needs a whole fighter.
+        ++cuts;
+        engine.destroy(other->object());
+        other = spawnFighter({3, 0, 0}).getComponent<BK_Dependencies>();
+        steps(1);
     }
     double share = double(cuts) / hits;
     EXPECT_GT(share, 0.10);

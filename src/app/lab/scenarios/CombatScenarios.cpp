@@ -53,8 +53,8 @@ struct HitLog {
     std::vector<Hit> hits;
     // Every foreign contact between the two, whatever it cost.
     float fastestContact = 0;
-    // Contacts between the two (bare hands and feet: there are no weapons
-    // yet) at or above the lower of their sever speeds, each counted once.
+    // Contacts between the two at or above the lower of their sever speeds,
+    // each counted once: the parts that met that hard are cut off.
     long atSever = 0;
 
     int indexOf(const Transform& t) const {
@@ -364,6 +364,8 @@ void runDuelScenario(ScenarioRun& run) {
     r.value("contact_speed_max", speeds.empty() ? 0 : speeds.back(), 1);
     r.count("hits_over_150", over150);
     r.count("hits_at_sever", log.atSever);
+    r.count("parts_lost_a", a.dismember->partsLost());
+    r.count("parts_lost_b", b.dismember->partsLost());
     r.count("knockouts", knockouts);
     r.value("hp_a", a.health->playerHealth, 1);
     r.value("hp_b", b.health->playerHealth, 1);
@@ -385,7 +387,6 @@ void runDuelScenario(ScenarioRun& run) {
     r.check(end.lowest > -0.05f, "a fighter ended up inside the ground");
     r.check(hits[0] > 0 && hits[1] > 0, "a fighter landed no hit");
     fight.check(r);
-    r.check(log.atSever == 0, "a bare blow landed at the sever speed");
 }
 
 void runGrabScenario(ScenarioRun& run) {
