@@ -74,14 +74,10 @@ DuelScene::Fighters DuelScene::build(Scene& scene, std::size_t level, bool autop
         props = arena.transform().find(LevelTemplate::kProps);
     }
 
-    // The follow camera stands in front (+z) and looks back along -z, so the
-    // screen's right is world -x; it keeps this rotation in follow mode.
     SceneObject& cam = scene.createObject("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform().setPositionAndRotation({(playerAt.x + enemyAt.x) * 0.5f, 2.8f, 9},
-                                           euler(13, 180, 0));
     Camera& view = cam.addComponent<Camera>();
-    view.fieldOfView = 50;
+    FighterTemplate::placeFollowCamera(view, (playerAt.x + enemyAt.x) * 0.5f);
 
     const FighterCatalog& looks = FighterCatalog::assets();
     const auto& rig = looks.rig;

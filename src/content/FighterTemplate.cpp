@@ -32,6 +32,7 @@
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
@@ -101,6 +102,13 @@ constexpr float kRecoveryDamper = 2500;
 // that fly out of their sockets): an arm that stays on reaches a head from
 // about 0.8 m away over the ground.
 constexpr float kStrikeDistance = 1.15f;
+
+// The follow camera: height over the root and pitch, and how far in front of
+// the fight it stands beyond the fighters' distance apart (camZAxisModifier,
+// 5 by default, which at the wide view slow motion keeps showed them small).
+constexpr float kCameraHeight = 1.8f;
+constexpr float kCameraPitch = 10;
+constexpr float kCameraStandOff = 2.2f;
 
 // The feet's damper (1000 by default), N·m·s/rad.
 constexpr float kFootDamper = 3000;
@@ -481,6 +489,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
         ctrl.runVelocity = ctrl.maximumVelocity = kPlayerRunTarget;
         ctrl.standingDrag = kPlayerStandingDrag;
         camera.offset = -10;
+        camera.camZAxisModifier = kCameraStandOff;
     } else {
         ctrl.accelerationSmoothness = kTurnIn;
     }
@@ -548,6 +557,11 @@ Template FighterTemplate::make(std::string_view name, Role role) {
         throw std::runtime_error("no fighter named \"" + std::string(name) +
                                  "\" in assets/fighters.json");
     return make(c.rig, *look, role);
+}
+
+void FighterTemplate::placeFollowCamera(Camera& camera, float x) {
+    camera.transform().setPositionAndRotation({x, kCameraHeight, 9}, euler(kCameraPitch, 180, 0));
+    camera.fieldOfView = BK_SlowMotion::kNormalFov;
 }
 
 } // namespace bk

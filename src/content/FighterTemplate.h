@@ -7,6 +7,8 @@
 
 namespace bk {
 
+class Camera;
+
 // Builds a fighter's object template in code from the rig and a look of
 // assets/fighters.json. The top object carries the fighter's components and
 // the hub that links them; its child "Player_Container" holds the twelve part
@@ -48,6 +50,14 @@ public:
     // A look of assets/fighters.json by name (the first one for an empty name);
     // throws std::runtime_error when there is no such fighter.
     static Template make(std::string_view name = {}, Role role = Role::Player);
+
+    // Places a scene's camera for the player's follow camera, which starts from
+    // it and keeps its rotation: in front of the fight (+z) looking back along
+    // -z, so that the screen's right is world -x, at x. Its height is kept above
+    // the fighter's root as it follows. Its view is the wide one that slow
+    // motion eases back to, and the follow camera stands as close in as that
+    // view needs to show the fighters large.
+    static void placeFollowCamera(Camera& camera, float x);
 };
 
 } // namespace bk

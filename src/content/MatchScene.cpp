@@ -150,13 +150,10 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     defineGameLayers();
     const FighterCatalog& catalog = FighterCatalog::assets();
 
-    // In front of the arena (+z) looking back along -z; the follow camera
-    // keeps this rotation and moves it after the player's fighter.
     SceneObject& cam = scene.createObject("Main Camera");
     cam.tag = "MainCamera";
-    cam.transform().setPositionAndRotation({0, 2.8f, 9}, euler(13, 180, 0));
     Camera& view = cam.addComponent<Camera>();
-    view.fieldOfView = 50;
+    FighterTemplate::placeFollowCamera(view, 0);
 
     SceneObject& canvas = scene.createObject("Canvas");
     canvas.addComponent<Canvas>();

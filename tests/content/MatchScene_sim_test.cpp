@@ -133,7 +133,8 @@ TEST_F(MatchSceneTest, MatchStartMakesALevelAndTwoFightersWhoKnowEachOther) {
         Camera& cam = *p.playerCamera->followCamera;
         float gap = std::abs(p.player->playerContainer->position().x -
                              e.player->playerContainer->position().x);
-        EXPECT_NEAR(cam.transform().position().z, std::min(gap, 8.0f) + 5, 0.2f);
+        EXPECT_NEAR(cam.transform().position().z,
+                    std::min(gap, 8.0f) + p.playerCamera->camZAxisModifier, 0.2f);
     }
     std::sort(levels.begin(), levels.end());
     EXPECT_GT(std::unique(levels.begin(), levels.end()) - levels.begin(), 1) << "always one level";

@@ -33,14 +33,17 @@ protected:
 TEST_F(FollowCamera, PullsBackWithTheDistanceAlongXClampedToEight) {
     follow().SetCameraNow(opponent());
     struct Case {
-        float px, ex, z;
+        float px, ex, pulledBack;
     };
-    // Fighters 12 apart give 8 + 5; at the same x the last value stays.
-    for (Case c : {Case{-1, 2, 8}, Case{6, -6, 13}, Case{0, 0, 13}, Case{0.5f, 0, 5.5f}}) {
+    // Fighters 12 apart pull it back 8 beyond its stand-off; at the same x the
+    // last value stays.
+    const float standOff = follow().camZAxisModifier;
+    for (Case c : {Case{-1, 2, 3}, Case{6, -6, 8}, Case{0, 0, 8}, Case{0.5f, 0, 0.5f}}) {
         containerX(*deps, c.px);
         containerX(opponent(), c.ex);
         follow().onFixedStep();
-        EXPECT_NEAR(cam->transform().position().z, c.z, 1e-4) << c.px << " " << c.ex;
+        EXPECT_NEAR(cam->transform().position().z, c.pulledBack + standOff, 1e-4)
+            << c.px << " " << c.ex;
     }
 }
 
