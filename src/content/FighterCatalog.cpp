@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/JsonReader.h"
+#include "content/WeaponCatalog.h"
+#include "content/WeaponTemplate.h"
 
 namespace bk {
 
@@ -67,10 +69,17 @@ std::vector<FighterCatalog::Entry> readList(const JsonReader& match, const char*
         if (m == 0) stats.fail("needs at least one stat set");
         for (std::size_t k = 0; k < m; ++k) {
             JsonReader s = stats.at(k);
-            s.only({"bonusDmg", "bonusHp"});
+            s.only({"bonusDmg", "bonusHp", "starterWeapon"});
             CharacterStats cs;
             cs.bonusDmg = s.field("bonusDmg").number(-20, 100);
             cs.bonusHp = s.field("bonusHp").number(-90, 1000);
+            if (s.has("starterWeapon")) {
+                JsonReader sw = s.field("starterWeapon");
+                std::string name = sw.text();
+                const WeaponCatalog::Weapon* w = WeaponCatalog::assets().find(name);
+                if (!w) sw.fail("no weapon named \"" + name + "\" in weapons.json");
+                cs.starterWeapon = WeaponTemplate::make(*w);
+            }
             entry.stats.push_back(std::move(cs));
         }
         out.push_back(std::move(entry));

@@ -5,6 +5,7 @@
 #include "app/lab/scenarios/LevelsScenario.h"
 #include "app/lab/scenarios/LocomotionScenarios.h"
 #include "app/lab/scenarios/PropsScenario.h"
+#include "app/lab/scenarios/WeaponScenarios.h"
 
 namespace bk {
 
@@ -57,6 +58,20 @@ const std::vector<Scenario>& scenarioTable() {
          60.0, &runDuelScenario},
         {"grab", "one fighter reaches and takes hold of the other (--hold s): seconds held, lift",
          6.0, &runGrabScenario, "hold gap"},
+        {"equip", "an opponent walks to a loose sword and picks it up: seconds to equip, hand", 6.0,
+         &runEquipScenario},
+        {"swing",
+         "a held sword swung at the other's raised arms (--hold s, --gap m): severed, damage, "
+         "blade speed",
+         3.0, &runSwingScenario, "hold gap"},
+        {"pierce",
+         "a loose spear thrown into a fighter and into a crate, then pulled out: pierced, seconds "
+         "pinned, back in the container",
+         7.0, &runPierceScenario},
+        {"shoot",
+         "a pistol held on an opponent for 3 s (--gap m): shots, hits, shots per second, damage, "
+         "spent",
+         4.0, &runShootScenario, "gap"},
         {"levels", "each level: spawns on solid ground, boxes rest on them, the edge is a drop",
          5.0, &runLevelsScenario},
     };

@@ -115,28 +115,6 @@ void frame(Camera& cam, const Vec3& a, const Vec3& b, float distance, const Vec3
     cam.lookAt(mid);
 }
 
-enum class Steer { Hands, Opponent };
-
-// A fighter of the shipped looks. Fighters are made facing +z (their root
-// joint holds the pose they are made in) and turn to their target themselves.
-BK_Dependencies& spawn(Engine& engine, std::size_t look, const Vec3& at, const char* name,
-                       Steer steer) {
-    const FighterCatalog& c = FighterCatalog::assets();
-    auto role =
-        steer == Steer::Opponent ? FighterTemplate::Role::Opponent : FighterTemplate::Role::Player;
-    SceneObject& top = engine.instantiate(
-        FighterTemplate::make(c.rig, c.fighters[look % c.fighters.size()], role), at, kIdentity);
-    top.name = name;
-    auto& d = *top.getComponent<BK_Dependencies>();
-    d.playerCamera->setEnabled(false);
-    if (steer == Steer::Opponent)
-        d.inputs->simpleAI = true;
-    else
-        // The scenario writes the inputs by hand.
-        d.inputs->setEnabled(false);
-    return d;
-}
-
 // The lowest point of any part's body origin and whether every part is finite.
 struct Soundness {
     float lowest = 1e9f;
@@ -171,8 +149,8 @@ void runStrike(ScenarioRun& run, bool kick) {
     Camera& cam = buildStage(engine);
     const float gap = static_cast<float>(run.numberFlag("gap", 1.2, 0.5, 3));
     const double hold = run.numberFlag("hold", 0.8, 0.02, 3);
-    BK_Dependencies& a = spawn(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
-    BK_Dependencies& b = spawn(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
+    BK_Dependencies& a = spawnLabFighter(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
+    BK_Dependencies& b = spawnLabFighter(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
     trackEachOther(a, b);
     HitLog log;
     log.watch(a, b);
@@ -276,8 +254,8 @@ void runKickScenario(ScenarioRun& run) {
 void runDuelScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     Camera& cam = buildStage(engine);
-    BK_Dependencies& a = spawn(engine, 0, {-2, 0, 0}, "Fighter A", Steer::Opponent);
-    BK_Dependencies& b = spawn(engine, 1, {2, 0, 0}, "Fighter B", Steer::Opponent);
+    BK_Dependencies& a = spawnLabFighter(engine, 0, {-2, 0, 0}, "Fighter A", Steer::Opponent);
+    BK_Dependencies& b = spawnLabFighter(engine, 1, {2, 0, 0}, "Fighter B", Steer::Opponent);
     trackEachOther(a, b);
     HitLog log;
     log.watch(a, b);
@@ -365,8 +343,8 @@ void runGrabScenario(ScenarioRun& run) {
     const float gap = static_cast<float>(run.numberFlag("gap", 0.55, 0.3, 3));
     const double hold = run.numberFlag("hold", 3, 0.1, 30);
     // Both face +z as made: the grabber comes at the other from behind.
-    BK_Dependencies& a = spawn(engine, 0, {0, 0, 0}, "Grabber", Steer::Hands);
-    BK_Dependencies& b = spawn(engine, 1, {0, 0, gap}, "Held", Steer::Hands);
+    BK_Dependencies& a = spawnLabFighter(engine, 0, {0, 0, 0}, "Grabber", Steer::Hands);
+    BK_Dependencies& b = spawnLabFighter(engine, 1, {0, 0, gap}, "Held", Steer::Hands);
     trackEachOther(a, b);
     frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 3.2f, kRight);
     run.advance(1.0);
