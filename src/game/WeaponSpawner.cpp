@@ -36,6 +36,7 @@ void WeaponSpawner::DoSpawnWeapon() {
     CointainerManager* c = CointainerManager::GetInstance();
     Transform* parent = c ? c->weaponContainer.get() : nullptr;
     weapon = &engine().instantiate(t, {x, 10, 0}, kIdentity, parent);
+    ++drops;
     if (auto* a = weapon->getComponent<BK_WeaponAttributes>()) a->weaponContainer = parent;
     if (GameManager* g = gameManager.get()) {
         if (!player) player = g->playerGO;

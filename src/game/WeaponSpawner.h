@@ -28,6 +28,7 @@ public:
 
     // The last weapon dropped (for tools and tests).
     SceneObject* lastWeapon() const { return weapon.get(); }
+    int droppedIn() const { return drops; }
 
 private:
     Task SpawnFirstWeapon();
@@ -36,6 +37,7 @@ private:
 
     Handle<GameManager> gameManager;
     Handle<SceneObject> weapon;
+    int drops = 0;
 };
 
 } // namespace bk

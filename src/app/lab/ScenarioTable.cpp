@@ -54,8 +54,9 @@ const std::vector<Scenario>& scenarioTable() {
          3.0, &runKickScenario, "hold gap trace"},
         {"duel",
          "two opponents fight: hits, contact speeds, knock-outs, hit points, fastest pelvis, joint "
-         "gaps, depth in the floor, blows at the sever speed",
-         60.0, &runDuelScenario},
+         "gaps, depth in the floor, blows at the sever speed; --weapons [0|1]: each starts "
+         "with a weapon and more drop in: picked, used, dropped, drift from the hand, depth",
+         60.0, &runDuelScenario, nullptr, "weapons"},
         {"grab", "one fighter reaches and takes hold of the other (--hold s): seconds held, lift",
          6.0, &runGrabScenario, "hold gap"},
         {"equip", "an opponent walks to a loose sword and picks it up: seconds to equip, hand", 6.0,

@@ -82,9 +82,10 @@ void WeaponWatch::step() {
             }
             if (ws.shotLocked(right)) it->used = true;
             const ConfigurableJoint* j = (right ? ws.weaponRightJoint : ws.weaponLeftJoint).get();
-            if (auto anchors = j ? j->worldAnchors() : std::nullopt)
-                largestDrift_ = std::max(largestDrift_,
-                                         glm::distance(anchors->onBody, anchors->onConnected));
+            if (auto anchors = j ? j->worldAnchors() : std::nullopt) {
+                float g = glm::distance(anchors->onBody, anchors->onConnected);
+                largestDrift_ = std::max(largestDrift_, g);
+            }
         }
     }
 }

@@ -161,7 +161,10 @@ void runSwingScenario(ScenarioRun& run) {
                            "hand_right", "leg_left",   "leg_right", "foot_left", "foot_right"};
     for (int c = 0; c < BK_Dismemberment::kCutCount; ++c)
         if (b.dismember->cutsAsked(BK_Dismemberment::Cut(c)) > 0)
-            parts += (parts.empty() ? "" : ",") + std::string(names[c]);
+        {
+            if (!parts.empty()) parts += ',';
+            parts += names[c];
+        }
     r.text("hand", hand == 0 ? "left" : hand == 1 ? "right" : "none");
     r.value("blade_speed_mps", fastest, 1);
     r.value("cut_speed_mps", w.impactRequiredDamage, 1);
