@@ -398,6 +398,9 @@ void BK_Weapons::aimHand(const Hand& h) {
         if (!a || !a->isGun) return;
         h.shooting = true;
         isGun = true;
+        // The player sees where its gun is aimed while it aims.
+        if (!dependencies->inputs->simpleAI)
+            if (Transform* c = crossHair.get()) c->object().setActive(true);
         p.bodyLowerJoint->slerpDrive = p.bodyPoseJointDrive;
         p.bodyUpperJoint->slerpDrive = p.bodyPoseJointDrive;
         h.armJoint.slerpDrive = p.armsPoseJointDrive;

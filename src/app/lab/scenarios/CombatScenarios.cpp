@@ -388,7 +388,8 @@ void runDuelScenario(ScenarioRun& run) {
     r.flag("nonfinite", sound.nonfinite);
     r.check(!sound.nonfinite, "a body went non-finite");
     r.check(end.lowest > -0.05f, "a fighter ended up inside the ground");
-    r.check(hits[0] > 0 && hits[1] > 0, "a fighter landed no hit");
+    // Armed, a fighter may fight with its gun or blade alone.
+    if (!armoury) r.check(hits[0] > 0 && hits[1] > 0, "a fighter landed no hit");
     fight.check(r);
     if (armoury) {
         armoury->watch.report(r);
