@@ -30,6 +30,10 @@ using Shape = WeaponCatalog::Shape;
 constexpr float kMeleeTilt = 30;
 // Guns lie along the forearm.
 constexpr float kGunTilt = 90;
+// Where a swing's push goes in, m out of the fist. Pushed far out along a
+// long weapon, the push would wrench the weapon round in the hand; near the
+// grip it throws the arm as a punch does, and the arm swings the weapon.
+constexpr float kStrikeFromGrip = 0.15f;
 // Continuous fire reaches this far from the muzzle, m, this wide.
 constexpr float kFlameReach = 2.5f;
 constexpr float kFlameRadius = 0.35f;
@@ -85,7 +89,7 @@ void melee(Builder& b, BK_WeaponAttributes& a, const WeaponCatalog::Weapon& w) {
         const float head = L - 0.3f;
         strike(b.rod("Head", 0.3f + 0.5f * head, 0.055f, head, w.head));
         rest(b.rod("Rest", 0.5f * (L - 0.08f), 0.05f, L + 0.08f, w.head));
-        a.attackPoint = &b.point("Attack_Point", 0.3f + 0.5f * head);
+        a.attackPoint = &b.point("Attack_Point", kStrikeFromGrip);
         break;
     }
     case Shape::Sword: {
@@ -94,7 +98,7 @@ void melee(Builder& b, BK_WeaponAttributes& a, const WeaponCatalog::Weapon& w) {
         const float blade = L - 0.12f;
         strike(b.box("Blade", 0.12f + 0.5f * blade, {0.05f, 0.012f, blade}, w.head));
         rest(b.box("Rest", 0.5f * (L - 0.09f), {0.16f, 0.03f, L + 0.09f}, w.head));
-        a.attackPoint = &b.point("Attack_Point", 0.12f + 0.4f * blade);
+        a.attackPoint = &b.point("Attack_Point", kStrikeFromGrip);
         break;
     }
     case Shape::Spear: {
@@ -102,14 +106,14 @@ void melee(Builder& b, BK_WeaponAttributes& a, const WeaponCatalog::Weapon& w) {
         const float back = 0.35f;
         rest(b.rod("Shaft", 0.5f * (L - back) - 0.1f, 0.02f, L - 0.2f, w.grip));
         strike(b.box("Point", L - back - 0.1f, {0.05f, 0.02f, 0.2f}, w.head));
-        a.attackPoint = &b.point("Attack_Point", L - back - 0.1f);
+        a.attackPoint = &b.point("Attack_Point", kStrikeFromGrip);
         break;
     }
     case Shape::Axe: {
         rest(b.rod("Haft", 0.5f * (L - 0.08f), 0.022f, L + 0.08f, w.grip));
         strike(b.box("Head", L - 0.08f, {0.02f, 0.2f, 0.14f}, w.head, {0, -0.05f, 0}));
         rest(b.box("Rest", L - 0.08f, {0.03f, 0.2f, 0.14f}, w.head, {0, -0.05f, 0}));
-        a.attackPoint = &b.point("Attack_Point", L - 0.15f);
+        a.attackPoint = &b.point("Attack_Point", kStrikeFromGrip);
         break;
     }
     default: break;

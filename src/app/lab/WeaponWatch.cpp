@@ -6,6 +6,7 @@
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/weapons/BK_WeaponAttributes.h"
 #include "fighter/weapons/BK_Weapons.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
@@ -20,17 +21,19 @@ class WeaponDepthProbe : public Component {
 public:
     std::shared_ptr<WeaponWatch::Depth> depth;
 
-    void onContactBegin(const Collision& c) override { note(c); }
-    void onContactStay(const Collision& c) override { note(c); }
+    void onContactBegin(const Collision& c) override { note(c, true); }
+    void onContactStay(const Collision& c) override { note(c, false); }
 
 private:
-    void note(const Collision& c) {
+    void note(const Collision& c, bool begins) {
         const SceneObject* other = c.object.get();
         if (!other) return;
         const bool level = !c.body;
         const bool fighter = other->transform().root().object().getComponent<BK_Dependencies>() &&
                              &other->transform().root() != &transform().root();
         if (!level && !fighter) return;
+        if (fighter && begins)
+            depth->fastestContact = std::max(depth->fastestContact, glm::length(c.relativeVelocity));
         for (const ContactPoint& p : c.contacts)
             if (-p.separation > depth->deepest) {
                 depth->deepest = -p.separation;
@@ -80,7 +83,10 @@ void WeaponWatch::step() {
                 probe(w);
                 it = seen_.end() - 1;
             }
+            // Used: swung (its striking colliders out), fired, or a hit counted.
             if (ws.shotLocked(right)) it->used = true;
+            for (const Handle<Collider>& c : a->activeCollider)
+                if (c && c->enabled()) it->used = true;
             const ConfigurableJoint* j = (right ? ws.weaponRightJoint : ws.weaponLeftJoint).get();
             if (auto anchors = j ? j->worldAnchors() : std::nullopt) {
                 float g = glm::distance(anchors->onBody, anchors->onConnected);
@@ -105,6 +111,7 @@ void WeaponWatch::report(LabReport& r) const {
     r.value("largest_weapon_drift_m", largestDrift_, 4);
     r.value("deepest_weapon_m", depth_->deepest, 4);
     r.text("deepest_weapon_in", depth_->what);
+    r.value("fastest_weapon_contact_mps", depth_->fastestContact, 1);
 }
 
 void WeaponWatch::check(LabReport& r) const {

@@ -13,7 +13,7 @@ class BK_WeaponAttributes;
 class LabReport;
 
 // Watches the weapons fighters hold, over every step of a run: which were
-// picked up, used (a hit that counted or a shot) and dropped, how far a held
+// picked up, used (swung, fired, or a hit that counted) and dropped, how far a held
 // weapon's joint ever let it drift from the hand, and how deep any weapon went
 // into a fighter or the level.
 class WeaponWatch {
@@ -35,9 +35,11 @@ public:
     int dropped() const;
     float largestDrift() const { return largestDrift_; }
     float deepest() const { return depth_->deepest; }
+    float fastestContact() const { return depth_->fastestContact; }
 
     // Prints weapons_picked, weapons_used, weapons_dropped,
-    // largest_weapon_drift_m, deepest_weapon_m and deepest_weapon_in.
+    // largest_weapon_drift_m, deepest_weapon_m, deepest_weapon_in and
+    // fastest_weapon_contact_mps.
     void report(LabReport& r) const;
     // Fails the report where a figure reaches its most.
     void check(LabReport& r) const;
@@ -45,6 +47,8 @@ public:
     struct Depth {
         float deepest = 0;
         std::string what = "none";
+        // The fastest a contact with another fighter began, m/s.
+        float fastestContact = 0;
     };
 
 private:

@@ -305,6 +305,7 @@ Task BK_Weapons::waitForBreak(bool right, Handle<SceneObject> weapon) {
     j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
     j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Locked;
     j.connectedBody = holder.weaponPhysics;
+    j.projectionDistance = weaponStretch;
     h.weaponJoint = &j;
     holder.attackForce = a->attackForce;
     holder.attackPoint = a->attackPoint;
@@ -347,8 +348,10 @@ void BK_Weapons::drop(const Hand& h) {
     if (a) {
         enableAll(a->weaponHandleColliders, true);
         if (!a->pierced) joint->transform().setParent(weaponContainer.get());
+        // A gun dropped this frame still hangs on its joint until the step.
+        const bool otherHolds = h.right ? weaponAssignedLeft : weaponAssignedRight;
         BK_WeaponAttributes* other = weaponOn(h.right ? weaponLeftJoint : weaponRightJoint);
-        if (a->isGun && !(other && other->isGun))
+        if (a->isGun && !(otherHolds && other && other->isGun))
             if (Transform* c = crossHair.get()) c->object().setActive(false);
     }
     BK_WeaponHolder& holder = h.holder;

@@ -49,6 +49,11 @@ public:
     bool isGun = false;
     Handle<ConfigurableJoint> weaponLeftJoint;
     Handle<ConfigurableJoint> weaponRightJoint;
+    // The most a held weapon may end a step away from its hand, m: a last
+    // guard, as the toe caps have. The joint holds it within millimetres, but
+    // in a fight now and then a step leaves it 3 to 6 cm off, mostly while the
+    // weapon's shapes are off between swings.
+    float weaponStretch = 0.02f;
     // A pick-up attempt is scheduled (the inputs own it; it lives here).
     bool simpleAIWeaponCheck = false;
 

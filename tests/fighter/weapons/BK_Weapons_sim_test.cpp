@@ -1,50 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "content/WeaponTemplate.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
-#include "fighter/weapons/BK_WeaponAttributes.h"
 #include "fighter/weapons/BK_WeaponHolder.h"
-#include "fighter/weapons/BK_Weapons.h"
-#include "platform/physics/Collision.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/FixedJoint.h"
+#include "fighter/weapons/BK_Dismemberment.h"
+#include "fighter/weapons/Bullet.h"
 #include "platform/scene/SceneObject.h"
-#include "support/FighterFixture.h"
+#include "support/WeaponFixture.h"
 
 namespace bk::test {
 namespace {
 
-// A fighter whose pelvis is held still, so that distances to it are exact,
-// and weapons that float where they are put.
-class Weapons : public FighterFixture {
-protected:
-    Weapons() {
-        player().rootPhysics->setKinematic(true);
-        steps(1);
-    }
-    BK_Weapons& weapons() const { return *deps->weapons; }
-    Vec3 root() const { return player().rootPhysics->transform().position(); }
-    SceneObject& weapon(const char* name, const Vec3& at) {
-        SceneObject& w = engine.instantiate(WeaponTemplate::make(name), at, kIdentity);
-        auto* a = w.getComponent<BK_WeaponAttributes>();
-        a->weaponPhysics->setUseGravity(false);
-        weapons().weapons.emplace_back(&w);
-        return w;
-    }
-    static BK_WeaponAttributes& attrs(SceneObject& w) {
-        return *w.getComponent<BK_WeaponAttributes>();
-    }
-    // Raises the left equip request for one frame, then lets the attach run.
-    void requestLeft() {
-        inputs().keyEquipLeft_Input = true;
-        steps(1);
-        inputs().keyEquipLeft_Input = false;
-        steps(2);
-    }
-};
+using BK_WeaponsTest = WeaponFixture;
 
-TEST_F(Weapons, AWeaponExactlyInRangeIsPickedUpOneAHairFartherIsNot) {
+TEST_F(BK_WeaponsTest, AWeaponExactlyInRangeIsPickedUpOneAHairFartherIsNot) {
     SceneObject& far = weapon("Club", root() + Vec3(3.001f, 0, 0));
     SceneObject& prompt = engine.createObject("Prompt");
     weapons().indicator = &prompt.transform();
@@ -64,7 +36,7 @@ TEST_F(Weapons, AWeaponExactlyInRangeIsPickedUpOneAHairFartherIsNot) {
     EXPECT_EQ(exact.transform().parent(), &weapons().equipLeft->transform());
 }
 
-TEST_F(Weapons, OfTwoAtTheSameDistanceTheEarlierCandidateIsChosen) {
+TEST_F(BK_WeaponsTest, OfTwoAtTheSameDistanceTheEarlierCandidateIsChosen) {
     SceneObject& first = weapon("Sword", root() + Vec3(0, 0, 2));
     SceneObject& second = weapon("Club", root() + Vec3(0, 0, -2));
     requestLeft();
@@ -72,7 +44,7 @@ TEST_F(Weapons, OfTwoAtTheSameDistanceTheEarlierCandidateIsChosen) {
     EXPECT_FALSE(attrs(second).weaponAssigned);
 }
 
-TEST_F(Weapons, AHeldWeaponHangsOnTheHandAndMovesTheHolder) {
+TEST_F(BK_WeaponsTest, AHeldWeaponHangsOnTheHandAndMovesTheHolder) {
     SceneObject& w = weapon("Sword", root() + Vec3(1, 0, 0));
     requestLeft();
     BK_WeaponHolder& holder = *weapons().equipLeft;
@@ -100,7 +72,7 @@ TEST_F(Weapons, AHeldWeaponHangsOnTheHandAndMovesTheHolder) {
     EXPECT_LT(glm::distance(anchors->onBody, anchors->onConnected), 0.03f);
 }
 
-TEST_F(Weapons, ARequestWithAWeaponInHandDropsAndDestroysIt) {
+TEST_F(BK_WeaponsTest, ARequestWithAWeaponInHandDropsAndDestroysIt) {
     SceneObject& w = weapon("Club", root() + Vec3(1, 0, 0));
     requestLeft();
     ASSERT_TRUE(weapons().weaponAssignedLeft);
@@ -113,7 +85,7 @@ TEST_F(Weapons, ARequestWithAWeaponInHandDropsAndDestroysIt) {
     EXPECT_EQ(holder.attackForce, controller().punchForce);
 }
 
-TEST_F(Weapons, ARequestWhileAimingAGunKeepsIt) {
+TEST_F(BK_WeaponsTest, ARequestWhileAimingAGunKeepsIt) {
     weapon("Pistol", root() + Vec3(1, 0, 0));
     requestLeft();
     ASSERT_TRUE(weapons().weaponAssignedLeft);
@@ -129,7 +101,7 @@ TEST_F(Weapons, ARequestWhileAimingAGunKeepsIt) {
     EXPECT_EQ(player().armLeftJoint->slerpDrive.spring, player().armLeftJointDrive.spring);
 }
 
-TEST_F(Weapons, DeathDropsEveryWeaponAndEndsPickingUp) {
+TEST_F(BK_WeaponsTest, DeathDropsEveryWeaponAndEndsPickingUp) {
     SceneObject& w = weapon("Club", root() + Vec3(1, 0, 0));
     requestLeft();
     ASSERT_TRUE(weapons().weaponAssignedLeft);
@@ -143,7 +115,7 @@ TEST_F(Weapons, DeathDropsEveryWeaponAndEndsPickingUp) {
     EXPECT_FALSE(weapons().weaponAssignedLeft || weapons().weaponAssignedRight);
 }
 
-TEST_F(Weapons, EquipNowTakesTheNearestWhateverItsDistanceAndNothingFromNone) {
+TEST_F(BK_WeaponsTest, EquipNowTakesTheNearestWhateverItsDistanceAndNothingFromNone) {
     weapons().EquipWeaponNow();
     steps(2);
     EXPECT_FALSE(weapons().weaponAssignedLeft || weapons().weaponAssignedRight);
@@ -154,7 +126,7 @@ TEST_F(Weapons, EquipNowTakesTheNearestWhateverItsDistanceAndNothingFromNone) {
     EXPECT_TRUE(attrs(w).weaponAssigned);
 }
 
-TEST_F(Weapons, AHandWaitingToAttachTakesNoSecondWeapon) {
+TEST_F(BK_WeaponsTest, AHandWaitingToAttachTakesNoSecondWeapon) {
     SceneObject& a = weapon("Club", root() + Vec3(1, 0, 0));
     SceneObject& b = weapon("Sword", root() + Vec3(1.5f, 0, 0));
     inputs().keyEquipLeft_Input = true;
@@ -168,82 +140,196 @@ TEST_F(Weapons, AHandWaitingToAttachTakesNoSecondWeapon) {
     EXPECT_EQ(weapons().weapons.size(), 1u);
 }
 
-// Hits are read off contacts the way the physics reports them.
-class WeaponHits : public Weapons {
+TEST_F(BK_WeaponsTest, ASeveredArmDropsItsWeaponAndTakesNoOther) {
+    SceneObject& w = weapon("Club", root() + Vec3(1, 0, 0));
+    requestLeft();
+    ASSERT_TRUE(weapons().weaponAssignedLeft);
+    Handle<SceneObject> held(&w);
+    sever(*player().armLeftJoint, player().armLeftJointDrive);
+    steps(1);
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(weapons().severedHand(false));
+    weapon("Sword", root() + Vec3(1, 0, 0));
+    requestLeft();
+    EXPECT_FALSE(weapons().weaponAssignedLeft);
+    request(true);
+    EXPECT_TRUE(weapons().weaponAssignedRight) << "the other hand still picks up";
+    EXPECT_FALSE(weapons().severedHand(true));
+}
+
+TEST_F(BK_WeaponsTest, APinnedWeaponIsFreedBeforeItIsMoved) {
+    SceneObject& w = weapon("Spear", root() + Vec3(1, 0, 0));
+    auto& pin = w.addComponent<FixedJoint>();
+    steps(1);
+    inputs().keyEquipLeft_Input = true;
+    steps(1);
+    inputs().keyEquipLeft_Input = false;
+    EXPECT_EQ(pin.breakForce, 0) << "freed at the pick-up itself";
+    steps(2);
+    EXPECT_EQ(w.getComponent<FixedJoint>(), nullptr);
+    EXPECT_TRUE(weapons().weaponAssignedLeft);
+}
+
+TEST_F(BK_WeaponsTest, DroppingOneOfTwoGunsLeavesTheCrossHairButClearsIsGun) {
+    SceneObject& cross = engine.createObject("Cross");
+    weapons().crossHair = &cross.transform();
+    weapon("Pistol", root() + Vec3(1, 0, 0));
+    requestLeft();
+    weapon("Pistol", root() + Vec3(1, 0, 0));
+    request(true);
+    ASSERT_TRUE(weapons().weaponAssignedLeft && weapons().weaponAssignedRight);
+    weapons().DropWeaponLeft();
+    EXPECT_TRUE(cross.activeSelf());
+    EXPECT_FALSE(weapons().isGun);
+    weapons().DropWeaponRight();
+    EXPECT_FALSE(cross.activeSelf());
+}
+
+// Shots at a second fighter standing 4 m in front.
+class Shooting : public WeaponFixture {
 protected:
-    WeaponHits() {
-        other = &spawnFighter({0, 0, 5});
-        od = other->getComponent<BK_Dependencies>();
-        od->player->rootPhysics->setKinematic(true);
-        steps(1);
+    Shooting() : target(&opponent({0, 0, 4})) {
+        trackEachOther(*deps, *target);
+        effects = &engine.createObject("Effects");
+        state().particleContainer = &effects->transform();
     }
-    Collision contactWith(RigidBody& part, float speed) const {
-        Collision c;
-        c.object = &part.object();
-        c.body = &part;
-        c.relativeVelocity = Vec3(speed, 0, 0);
-        return c;
+    BK_WeaponAttributes& armWith(const char* name) {
+        SceneObject& w = weapon(name, root() + Vec3(0.5f, 0, 0));
+        requestLeft();
+        return attrs(w);
     }
-    SceneObject* other = nullptr;
-    BK_Dependencies* od = nullptr;
+    int effectsNamed(const std::string& name) const {
+        int n = 0;
+        for (Transform* t : effects->transform().children()) n += t->object().name == name;
+        return n;
+    }
+    // Shots fired over the frames, counted as the lock goes up.
+    int fire(int frames) {
+        int shots = 0;
+        bool was = weapons().shotLocked(false);
+        inputs().mouseLeft_input = true;
+        for (int i = 0; i < frames; ++i) {
+            steps(1);
+            bool now = weapons().shotLocked(false);
+            shots += now && !was;
+            was = now;
+        }
+        return shots;
+    }
+    BK_Dependencies* target;
+    SceneObject* effects = nullptr;
 };
 
-TEST_F(WeaponHits, AFastBladeCutsWithoutDamageASlowOneDoesNothing) {
-    SceneObject& w = weapon("Sword", root() + Vec3(1, 0, 0));
-    requestLeft();
-    BK_WeaponAttributes& a = attrs(w);
-    RigidBody& arm = *od->player->armLeftPhysics;
-    const float hp = od->health->playerHealth;
-    a.onContactBegin(contactWith(arm, a.impactRequiredDamage * 0.99f));
-    EXPECT_EQ(od->dismember->cutsAsked(), 0);
-    EXPECT_EQ(od->health->playerHealth, hp);
-    a.onContactBegin(contactWith(arm, a.impactRequiredDamage));
-    EXPECT_EQ(od->dismember->cutsAsked(BK_Dismemberment::ArmLeft), 1);
-    EXPECT_EQ(od->health->playerHealth, hp);
-    EXPECT_EQ(a.hitCount, 3) << "a cut costs no hit";
+TEST_F(Shooting, AGunFiresAtMostFourShotsASecond) {
+    BK_WeaponAttributes& gun = armWith("Pistol");
+    ASSERT_EQ(gun.fireRate, 0.25f);
+    gun.hitCount = 1000; // not spent on the way
+    const int shots = fire(100);
+    EXPECT_GE(shots, 7);
+    EXPECT_LE(shots, 8);
+    EXPECT_TRUE(weapons().shootingLeft);
 }
 
-TEST_F(WeaponHits, ContactsWithinTheHitLockCostOneHit) {
-    SceneObject& w = weapon("Club", root() + Vec3(1, 0, 0));
-    requestLeft();
-    BK_WeaponAttributes& a = attrs(w);
-    RigidBody& chest = *od->player->bodyUpperPhysics;
-    const float fast = a.impactRequiredDamage + 1;
-    a.onContactBegin(contactWith(chest, fast));
-    EXPECT_EQ(a.hitCount, 2);
-    EXPECT_LT(od->health->playerHealth, 100);
-    steps(5); // 0.1 s
-    a.onContactBegin(contactWith(chest, fast));
-    EXPECT_EQ(a.hitCount, 2);
-    steps(12); // past 0.3 s since the first
-    a.onContactBegin(contactWith(chest, fast));
-    EXPECT_EQ(a.hitCount, 1);
-    // Hands and feet take no weapon damage; its own holder is never struck.
-    const float hp = od->health->playerHealth;
-    steps(20);
-    a.onContactBegin(contactWith(*od->player->handLeftPhysics, fast));
-    a.onContactBegin(contactWith(*player().bodyUpperPhysics, fast));
-    EXPECT_EQ(od->health->playerHealth, hp);
-    EXPECT_EQ(deps->health->playerHealth, 100);
+TEST_F(Shooting, AMissCostsNothing) {
+    BK_WeaponAttributes& gun = armWith("Pistol");
+    // The target steps far aside; the shots go at open sky.
+    target->transform().setPosition({60, 0, 0});
+    SceneObject& sky = engine.createObject("Sky");
+    sky.transform().setPosition({0, 30, 300});
+    controller().headTrackContainer = {&sky.transform()};
+    EXPECT_GE(fire(20), 1);
+    EXPECT_EQ(gun.hitCount, 3);
+    EXPECT_EQ(effectsNamed("Hit Object") + effectsNamed("Hit Player"), 0);
+    // The lock still comes off after the fire rate.
+    inputs().mouseLeft_input = false;
+    steps(int(gun.fireRate / dt()) + 2);
+    EXPECT_FALSE(weapons().shotLocked(false));
 }
 
-TEST_F(WeaponHits, ThreeCountedHitsSpendTheWeaponAndTheOwnerLetsGo) {
-    SceneObject& w = weapon("Club", root() + Vec3(1, 0, 0));
-    requestLeft();
-    Handle<SceneObject> held(&w);
-    RigidBody& chest = *od->player->bodyUpperPhysics;
-    for (int i = 0; i < 3; ++i) {
-        attrs(w).onContactBegin(contactWith(chest, attrs(w).impactRequiredDamage + 1));
-        steps(i < 2 ? 20 : 2);
-    }
-    EXPECT_FALSE(held);
+TEST_F(Shooting, EveryHitOnTheOpponentCostsTheGunOneAndThreeSpendIt) {
+    BK_WeaponAttributes& gun = armWith("Pistol");
+    Handle<BK_WeaponAttributes> held(&gun);
+    const float hp = target->health->playerHealth;
+    fire(150);
+    EXPECT_FALSE(held) << "the gun was not spent";
     EXPECT_FALSE(weapons().weaponAssignedLeft);
+    EXPECT_LT(target->health->playerHealth, hp);
 }
 
-TEST_F(WeaponHits, ALooseNeverHeldWeaponDealsNoDamage) {
-    SceneObject& w = weapon("Club", root() + Vec3(1, 0, 0));
-    attrs(w).onContactBegin(contactWith(*od->player->headPhysics, 50));
-    EXPECT_EQ(od->health->playerHealth, 100);
+// The shooter stands at the ground's edge facing out; the target hangs beyond
+// it by its held pelvis, lowered until its head is level with the aimed muzzle.
+class HeadShot : public WeaponFixture {
+protected:
+    HeadShot() : WeaponFixture({0, 0, 18}), target(&opponent({0, 0, 22})) {
+        trackEachOther(*deps, *target);
+        effects = &engine.createObject("Effects");
+        state().particleContainer = &effects->transform();
+    }
+    BK_Dependencies* target;
+    SceneObject* effects = nullptr;
+};
+
+TEST_F(HeadShot, ItsEffectShowsOnlyWhenTheFighterLives) {
+    for (bool dies : {false, true}) {
+        SCOPED_TRACE(dies ? "kills" : "lives");
+        SceneObject& w = weapon("Pistol", root() + Vec3(0.5f, 0, 0));
+        requestLeft();
+        BK_WeaponAttributes& gun = attrs(w);
+        gun.hitCount = 1000;
+        inputs().mouseLeft_input = true;
+        steps(10);
+        // Aimed by now: bring the head level with the muzzle, then let it fire.
+        const float drop = target->player->headPhysics->worldCenterOfMass().y -
+                           gun.shootPoint->position().y;
+        target->transform().setPosition(target->transform().position() - Vec3(0, drop, 0));
+        target->health->playerHealth = dies ? 1 : 1e6f;
+        const float hp = target->health->playerHealth;
+        steps(15);
+        int shown = 0;
+        for (Transform* t : effects->transform().children())
+            shown += t->object().name == "Head Shot";
+        ASSERT_LT(target->health->playerHealth, hp) << "no shot landed";
+        EXPECT_EQ(shown > 0, !dies);
+        inputs().mouseLeft_input = false;
+        weapons().DropAllWeapons();
+        steps(2);
+        target->state->isAlive = true;
+    }
+}
+
+TEST_F(Shooting, ABurstGunSeversThePartHitAMomentLater) {
+    BK_WeaponAttributes& gun = armWith("Burst Gun");
+    ASSERT_TRUE(gun.burst);
+    const int cuts = target->dismember->cutsAsked();
+    inputs().mouseLeft_input = true;
+    int firstHitFrame = -1, firstCutFrame = -1;
+    for (int i = 0; i < 60 && firstCutFrame < 0; ++i) {
+        steps(1);
+        if (firstHitFrame < 0 && gun.hitCount < 3) firstHitFrame = i;
+        if (target->dismember->cutsAsked() > cuts) firstCutFrame = i;
+    }
+    ASSERT_GE(firstHitFrame, 0) << "no shot landed";
+    ASSERT_GE(firstCutFrame, 0) << "nothing was severed";
+    EXPECT_GE(firstCutFrame - firstHitFrame, 4) << "severed at once, not 0.1 s after the hit";
+}
+
+TEST_F(Shooting, AContinuousGunFiresForItsDurationThenTheHandFiresTheNextGun) {
+    BK_WeaponAttributes& gun = armWith("Blaster");
+    Handle<BK_WeaponAttributes> held(&gun);
+    ASSERT_TRUE(gun.isDiferentGun);
+    inputs().mouseLeft_input = true;
+    steps(2);
+    ASSERT_TRUE(gun.bullet);
+    EXPECT_TRUE(gun.bullet->object().activeSelf());
+    steps(int(gun.duration / dt()) - 10);
+    EXPECT_TRUE(held) << "spent before its duration";
+    steps(20);
+    EXPECT_FALSE(held) << "still firing after its duration";
+    EXPECT_FALSE(weapons().shotLocked(false));
+    inputs().mouseLeft_input = false;
+    BK_WeaponAttributes& pistol = armWith("Pistol");
+    ASSERT_EQ(weapons().heldWeapon(false), &pistol);
+    EXPECT_GE(fire(20), 1) << "the hand's lock outlived the continuous gun";
 }
 
 } // namespace

@@ -117,7 +117,7 @@ void runSwingScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     Camera& cam = stage(engine);
     const double hold = run.numberFlag("hold", 0.8, 0.02, 3);
-    const float gap = float(run.numberFlag("gap", 1.3, 0.5, 3));
+    const float gap = float(run.numberFlag("gap", 1.1, 0.5, 3));
     BK_Dependencies& a = spawnLabFighter(engine, 0, {-gap / 2, 0, 0}, "Swordsman", Steer::Hands);
     BK_Dependencies& b = spawnLabFighter(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
     trackEachOther(a, b);
@@ -143,7 +143,7 @@ void runSwingScenario(ScenarioRun& run) {
     bool& input = hand == 1 ? a.inputs->keyPunchRight_Input : a.inputs->keyPunchLeft_Input;
     input = true;
     RigidBody& blade = *w.weaponPhysics;
-    float fastest = 0;
+    float fastest = 0; // the blade's own speed
     run.advance(hold, [&] {
         watch.step();
         fight.step();
@@ -175,8 +175,11 @@ void runSwingScenario(ScenarioRun& run) {
     fight.report(r);
     r.check(hand >= 0, "the sword was not picked up");
     r.check(hp - b.health->playerHealth == 0 || cuts == 0, "a cutting blade also dealt damage");
+    const float met = watch.fastestContact();
+    r.value("blade_contact_mps", met, 1);
     if (hold >= 0.5) r.check(cuts > 0, "a full swing of the blade severed nothing");
-    if (hold <= 0.1) r.check(cuts == 0, "a slow blade severed a part");
+    r.check(met < w.impactRequiredDamage || cuts > 0, "the blade met the arms fast and cut nothing");
+    r.check(met >= w.impactRequiredDamage || cuts == 0, "a slow blade severed a part");
     watch.check(r);
     fight.check(r);
 }
