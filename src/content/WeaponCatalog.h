@@ -24,7 +24,9 @@ namespace bk {
 //                 hurts (m/s) and the damage by the part struck
 //   blade?        true: a fast contact cuts the part instead of hurting it
 //   pierce?       {"speed", "breakForce"}: pins itself into what it strikes
-//                 at that speed; torn out by a pull of breakForce N
+//                 at that speed; torn out by a pull of breakForce N, best
+//                 below a fighter's weight: a held weapon pinned in another
+//                 fighter would otherwise lift it off its feet
 //   gun?          {"fire": "single" | "burst" | "continuous", "fireRate" s,
 //                 "recoil", "hitForce" N·s, "shot": {"head", "body", "limb"},
 //                 "duration"? s (continuous fire only)}

@@ -41,8 +41,8 @@ const std::vector<Scenario>& scenarioTable() {
          3.0, &runTurnScenario, "stick"},
         {"approach",
          "the duel with the autopilot on the player's stick: closing in, strikes raised, who "
-         "stays up; --distance D: the opponent placed D m away closes in; --gun [0|1]: marked "
-         "holding a gun, it backs away",
+         "stays up; --distance D: the opponent placed D m away closes in; --gun [0|1]: with a "
+         "pistol in hand, it backs away and fires",
          15.0, &runApproachScenario, "distance", "gun"},
         {"poses", "the fighter takes the poses the moves write: run, kick, punch, kneel, reach",
          12.0, &runPosesScenario},
