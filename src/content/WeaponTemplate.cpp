@@ -34,6 +34,8 @@ constexpr float kGunTilt = 90;
 // long weapon, the push would wrench the weapon round in the hand; near the
 // grip it throws the arm as a punch does, and the arm swings the weapon.
 constexpr float kStrikeFromGrip = 0.15f;
+// The thinnest a weapon's box collider is, m.
+constexpr float kLeastThickness = 0.035f;
 // Continuous fire reaches this far from the muzzle, m, this wide.
 constexpr float kFlameReach = 2.5f;
 constexpr float kFlameRadius = 0.35f;
@@ -50,13 +52,15 @@ struct Builder {
         o.transform().setLocalPosition(Vec3(0, 0, z) + offset);
         return o;
     }
-    // A box of size (x, y, length along z).
+    // A box of size (x, y, length along z). Its collider is at least
+    // kLeastThickness across: a blade as thin as it is drawn lets what is
+    // driven against it sink in before the contact takes hold.
     BoxCollider& box(const char* name, float z, const Vec3& size, const Vec3& color,
                      const Vec3& offset = Vec3(0)) {
         SceneObject& o = piece(name, z, offset);
         o.addComponent<MeshRenderer>(Mesh::box(size), Material::ofColor(color, 0.35f));
         auto& c = o.addComponent<BoxCollider>();
-        c.size = size;
+        c.size = glm::max(size, Vec3(kLeastThickness));
         return c;
     }
     // A rod along z, length end to end.

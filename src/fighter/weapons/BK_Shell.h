@@ -27,8 +27,6 @@ public:
     void onContactBegin(const Collision& collision) override;
     void StartFade();
 
-    bool isFading() const { return fading; }
-
 private:
     bool audioRest = false;
     bool fading = false;

@@ -91,11 +91,6 @@ public:
     void onContactBegin(const Collision& collision) override;
     void onAfterFrame() override;
 
-    // For tools and tests: the damage debounce is running; the layer the
-    // weapon was made on.
-    bool hitLocked() const { return damageState; }
-    int ownLayer() const { return thisWeaponLayerRecord; }
-
 private:
     Task clearDamageState();
     Task continuousFire();

@@ -181,10 +181,6 @@ SceneObject* BK_Weapons::nearest(bool pruneDestroyed) {
     return best;
 }
 
-SceneObject* BK_Weapons::nearestCandidate() {
-    return nearest(true);
-}
-
 BK_WeaponAttributes* BK_Weapons::heldWeapon(bool right) const {
     return weaponOn(right ? weaponRightJoint : weaponLeftJoint);
 }
@@ -203,7 +199,9 @@ void BK_Weapons::onFrame() {
 
 void BK_Weapons::WeaponIndicator() {
     Transform* prompt = indicator.get();
-    if (weapons.empty() || !prompt) return;
+    // An enemy is made an opponent after its creation, when it has taken the
+    // scene's prompt already: the prompt is the player's alone.
+    if (weapons.empty() || !prompt || dependencies->inputs->simpleAI) return;
     if (weaponAssignedLeft && weaponAssignedRight) {
         prompt->object().setActive(false);
         return;

@@ -80,15 +80,11 @@ public:
     void onFixedStep() override;
 
     // For tools and tests.
-    SceneObject* chosenWeapon() const { return closestWeapon.get(); }
     bool severedHand(bool right) const { return right ? severedRightArm : severedLeftArm; }
     bool shotLocked(bool right) const { return right ? shotRight : shotLeft; }
     bool attachPending(bool right) const { return (right ? pendingRight : pendingLeft).get(); }
     // The weapon a hand holds, or null.
     BK_WeaponAttributes* heldWeapon(bool right) const;
-    // The nearest live candidate, as a pick-up would choose it; drops
-    // destroyed entries first.
-    SceneObject* nearestCandidate();
 
 private:
     struct Hand;
