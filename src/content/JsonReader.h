@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/Math.h"
+
 namespace bk {
 
 // How a data file words the faults whose wording differs between files.
@@ -39,6 +41,8 @@ public:
     float number(float lo, float hi) const;
     // A text that is not empty.
     std::string text() const;
+    // A colour written "#rrggbb", as a colour picker writes it; components 0…1.
+    Vec3 color() const;
 
     const nlohmann::json& node() const { return node_; }
 

@@ -11,23 +11,6 @@ namespace {
 
 constexpr JsonWording kWording{"a list", true};
 
-Vec3 color(const JsonReader& r) {
-    if (!r.node().is_string()) r.fail("expected a colour such as \"#8b5a2b\"");
-    std::string s = r.node().get<std::string>();
-    auto hex = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    bool ok = s.size() == 7 && s[0] == '#';
-    for (std::size_t i = 1; ok && i < 7; ++i) ok = hex(s[i]) >= 0;
-    if (!ok) r.fail("expected a colour such as \"#8b5a2b\", got \"" + s + "\"");
-    Vec3 c;
-    for (int i = 0; i < 3; ++i) c[i] = float(hex(s[1 + 2 * i]) * 16 + hex(s[2 + 2 * i])) / 255.0f;
-    return c;
-}
-
 template <class E>
 E choice(const JsonReader& r, std::initializer_list<std::pair<const char*, E>> options) {
     std::string v = r.text();
@@ -76,8 +59,8 @@ WeaponCatalog::Weapon readWeapon(const JsonReader& w) {
     out.mass = w.field("mass").number(0.2f, 3);
     JsonReader col = w.field("colors");
     col.only({"grip", "head"});
-    out.grip = color(col.field("grip"));
-    out.head = color(col.field("head"));
+    out.grip = col.field("grip").color();
+    out.head = col.field("head").color();
     out.attackForce = w.field("attackForce").number(0, 1);
     out.hitCount = w.field("hitCount").number(1, 100);
     JsonReader hit = w.field("hit");

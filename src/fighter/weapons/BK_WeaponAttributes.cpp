@@ -14,6 +14,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/FixedJoint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
@@ -22,21 +24,21 @@ namespace bk {
 
 namespace {
 
-bool onFighterLayer(const SceneObject& o) {
-    return o.layer == Layers::nameToLayer("Brawlkin") ||
-           o.layer == Layers::nameToLayer("Brawlkin (Other)");
-}
-
 bool onObjectsLayer(const SceneObject& o) {
     return o.layer == Layers::nameToLayer("Objects");
 }
 
-void enableAll(const std::vector<Handle<Collider>>& colliders, bool on) {
+} // namespace
+
+bool BK_WeaponAttributes::onFighterLayer(const SceneObject& o) {
+    return o.layer == Layers::nameToLayer("Brawlkin") ||
+           o.layer == Layers::nameToLayer("Brawlkin (Other)");
+}
+
+void BK_WeaponAttributes::enableAll(const std::vector<Handle<Collider>>& colliders, bool on) {
     for (const Handle<Collider>& c : colliders)
         if (Collider* col = c.get()) col->setEnabled(on);
 }
-
-} // namespace
 
 void BK_WeaponAttributes::onCreate() {
     OnStandbyMode();
@@ -48,7 +50,27 @@ void BK_WeaponAttributes::OnStandbyMode() {
 }
 
 void BK_WeaponAttributes::OnAttackMode() {
-    enableAll(activeCollider, true);
+    // Held between swings a weapon has no shape and may lie through the floor
+    // or a leg; made solid there it would start the swing deep inside. A
+    // striking part that something lies across, from the grip out past its
+    // middle, or whose far end is under something, waits for the next step
+    // of the wind-up.
+    PhysicsWorld& world = PhysicsWorld::of(engine());
+    const Vec3 grip = transform().position();
+    auto foreign = [&](const Vec3& from, const Vec3& d, float length) {
+        RaycastHit hit;
+        return world.raycast(from, d, hit, length) && hit.object &&
+               !belongsWithWeapon(*hit.object);
+    };
+    for (const Handle<Collider>& h : activeCollider) {
+        Collider* c = h.get();
+        if (!c || c->enabled()) continue;
+        const Vec3 out = 1.5f * (c->transform().position() - grip);
+        const float reach = glm::length(out);
+        if (reach > 0 && (foreign(grip, out, reach) || foreign(grip + out + kUp, -kUp, 1)))
+            continue;
+        c->setEnabled(true);
+    }
 }
 
 bool BK_WeaponAttributes::belongsWithWeapon(const SceneObject& o) const {

@@ -91,6 +91,11 @@ public:
     void onContactBegin(const Collision& collision) override;
     void onAfterFrame() override;
 
+    // Switches every live collider of the list.
+    static void enableAll(const std::vector<Handle<Collider>>& colliders, bool on);
+    // The object is on a fighter's layer ("Brawlkin" or "Brawlkin (Other)").
+    static bool onFighterLayer(const SceneObject& o);
+
 private:
     Task clearDamageState();
     Task continuousFire();

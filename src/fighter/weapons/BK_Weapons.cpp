@@ -21,7 +21,6 @@
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/scene/Layers.h"
 
 namespace bk {
 
@@ -36,15 +35,7 @@ BK_WeaponAttributes* weaponOn(const Handle<ConfigurableJoint>& joint) {
     return j ? attributesOf(&j->object()) : nullptr;
 }
 
-void enableAll(const std::vector<Handle<Collider>>& colliders, bool on) {
-    for (const Handle<Collider>& c : colliders)
-        if (Collider* col = c.get()) col->setEnabled(on);
-}
-
-bool onFighterLayer(const SceneObject& o) {
-    return o.layer == Layers::nameToLayer("Brawlkin") ||
-           o.layer == Layers::nameToLayer("Brawlkin (Other)");
-}
+using Attributes = BK_WeaponAttributes;
 
 } // namespace
 
@@ -253,7 +244,7 @@ void BK_Weapons::pickUp(const Hand& h) {
     BK_WeaponAttributes& a = *attributesOf(&w);
     // A weapon pinned where it lies is let go at the next physics step.
     if (auto* pin = w.getComponent<FixedJoint>()) pin->breakForce = 0;
-    enableAll(a.weaponHandleColliders, false);
+    Attributes::enableAll(a.weaponHandleColliders, false);
     std::erase_if(weapons, [&w](const Handle<SceneObject>& c) { return c.get() == &w; });
     if (enableWeaponHeadTrack) {
         auto& list = dependencies->controller->headTrackContainer;
@@ -285,7 +276,7 @@ Task BK_Weapons::waitForBreak(bool right, Handle<SceneObject> weapon) {
     a->attachPending = false;
     // Dead or handless by now: the weapon stays where it lies, for others.
     if (h.severed || !dependencies->state->isAlive) {
-        enableAll(a->weaponHandleColliders, true);
+        Attributes::enableAll(a->weaponHandleColliders, true);
         a->owner.reset();
         a->canDamage = false;
         co_return;
@@ -344,7 +335,7 @@ void BK_Weapons::drop(const Hand& h) {
     isGun = false;
     BK_WeaponAttributes* a = attributesOf(&joint->object());
     if (a) {
-        enableAll(a->weaponHandleColliders, true);
+        Attributes::enableAll(a->weaponHandleColliders, true);
         if (!a->pierced) joint->transform().setParent(weaponContainer.get());
         // A gun dropped this frame still hangs on its joint until the step.
         const bool otherHolds = h.right ? weaponAssignedLeft : weaponAssignedRight;
@@ -465,7 +456,7 @@ void BK_Weapons::shootHand(const Hand& h, const Vec3& aimAt) {
 
         BK_State& myState = *dependencies->state;
         Transform* effects = myState.particleContainer.get();
-        const bool fighterLayer = struck && onFighterLayer(*struck);
+        const bool fighterLayer = struck && Attributes::onFighterLayer(*struck);
         if (struck && &struck->transform().root() != &transform().root() && fighterLayer)
             if (auto* other = struck->transform().root().object().getComponent<BK_Dependencies>()) {
                 a->hitCount -= 1;
