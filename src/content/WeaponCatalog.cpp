@@ -17,7 +17,8 @@ E choice(const JsonReader& r, std::initializer_list<std::pair<const char*, E>> o
     std::string names;
     for (const auto& [name, e] : options) {
         if (v == name) return e;
-        names += names.empty() ? std::string("\"") + name + "\"" : std::string(", \"") + name + "\"";
+        names +=
+            names.empty() ? std::string("\"") + name + "\"" : std::string(", \"") + name + "\"";
     }
     r.fail("expected one of " + names + ", got \"" + v + "\"");
 }
@@ -87,9 +88,9 @@ WeaponCatalog::Weapon readWeapon(const JsonReader& w) {
         g.only({"fire", "fireRate", "recoil", "hitForce", "shot", "duration"});
         out.gun = true;
         WeaponCatalog::Gun& s = out.shooting;
-        s.fire = choice<F>(g.field("fire"), {{"single", F::Single},
-                                             {"burst", F::Burst},
-                                             {"continuous", F::Continuous}});
+        s.fire =
+            choice<F>(g.field("fire"),
+                      {{"single", F::Single}, {"burst", F::Burst}, {"continuous", F::Continuous}});
         s.fireRate = g.field("fireRate").number(0.02f, 5);
         s.recoil = g.field("recoil").number(0, 50);
         s.hitForce = g.field("hitForce").number(0, 500);

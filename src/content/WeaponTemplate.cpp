@@ -64,14 +64,12 @@ struct Builder {
         return c;
     }
     // A rod along z, length end to end.
-    CapsuleCollider& rod(const char* name, float z, float radius, float length,
-                         const Vec3& color) {
+    CapsuleCollider& rod(const char* name, float z, float radius, float length, const Vec3& color) {
         SceneObject& o = piece(name, z);
         SceneObject& v = o.createChild("Mesh");
         v.layer = layer;
         v.transform().setLocalRotation(euler(90, 0, 0)); // the mesh's +y along +z
-        v.addComponent<MeshRenderer>(Mesh::capsule(radius, length),
-                                     Material::ofColor(color, 0.2f));
+        v.addComponent<MeshRenderer>(Mesh::capsule(radius, length), Material::ofColor(color, 0.2f));
         auto& c = o.addComponent<CapsuleCollider>();
         c.radius = radius;
         c.height = std::max(length, 2 * radius);
@@ -120,7 +118,8 @@ void melee(Builder& b, BK_WeaponAttributes& a, const WeaponCatalog::Weapon& w) {
         a.attackPoint = &b.point("Attack_Point", kStrikeFromGrip);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -141,7 +140,8 @@ void gun(Builder& b, BK_WeaponAttributes& a, const WeaponCatalog::Weapon& w) {
         rest(b.rod("Barrel", 0.5f * L - 0.06f, 0.045f, L, w.head));
         b.box("Tank", 0.05f, {0.09f, 0.09f, 0.16f}, w.grip, {0, 0.07f, 0});
         break;
-    default: break;
+    default:
+        break;
     }
     const float muzzle = L - 0.04f + 0.03f;
     a.shootPoint = &b.point("Shoot_Point", muzzle, {0, 0.01f, 0});

@@ -29,8 +29,7 @@ void WeaponSpawner::offerTo(const Handle<SceneObject>& fighter) {
 void WeaponSpawner::DoSpawnWeapon() {
     if (weaponList.empty()) return;
     Random& rnd = engine().random;
-    const Template& t =
-        weaponList[std::size_t(rnd.range(0, int(weaponList.size()) - 1))];
+    const Template& t = weaponList[std::size_t(rnd.range(0, int(weaponList.size()) - 1))];
     float x = (spawnPos ? spawnPos->position().x : 0) + rnd.range(-10.0f, 11.0f);
     // Loose weapons lie under the scene's weapon container and go back to it.
     CointainerManager* c = CointainerManager::GetInstance();

@@ -157,9 +157,9 @@ TEST(SoundBank, NamesVariantsAndUnknownClips) {
         const char* name;
         std::size_t count;
     };
-    for (Group g :
-         {Group{"impact", 4}, Group{"punch", 2}, Group{"kick", 2}, Group{"jump", 2},
-          Group{"clink", 2}, Group{"cut", 2}, Group{"swing", 2}, Group{"heavy", 2}, Group{"knockout", 1}, Group{"nothing", 0}}) {
+    for (Group g : {Group{"impact", 4}, Group{"punch", 2}, Group{"kick", 2}, Group{"jump", 2},
+                    Group{"clink", 2}, Group{"cut", 2}, Group{"swing", 2}, Group{"heavy", 2},
+                    Group{"knockout", 1}, Group{"nothing", 0}}) {
         SCOPED_TRACE(g.name);
         auto v = bank().variants(g.name);
         ASSERT_EQ(v.size(), g.count);

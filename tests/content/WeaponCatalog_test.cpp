@@ -46,7 +46,8 @@ TEST(WeaponCatalog, AFaultNamesTheFileAndTheField) {
     const Case cases[] = {
         {file(club("\"mass\": 0.9", "\"mass\": 9")), "weapons[0].mass: expected a number from"},
         {file(club("\"club\"", "\"mace\"")), "weapons[0].shape: expected one of"},
-        {file(club("\"#6b4423\"", "\"brown\"")), "weapons[0].colors.grip: expected a colour such as"},
+        {file(club("\"#6b4423\"", "\"brown\"")),
+         "weapons[0].colors.grip: expected a colour such as"},
         {file(club("\"heavy\"", "\"boom\"")), "weapons[0].sounds.attack: no sound named"},
         {file(club("\"hitCount\"", "\"hitcount\"")), "weapons[0].hitcount: unknown field"},
         {file(club("\"club\"", "\"pistol\"")), "weapons[0].gun: missing"},

@@ -33,7 +33,8 @@ private:
                              &other->transform().root() != &transform().root();
         if (!level && !fighter) return;
         if (fighter && begins)
-            depth->fastestContact = std::max(depth->fastestContact, glm::length(c.relativeVelocity));
+            depth->fastestContact =
+                std::max(depth->fastestContact, glm::length(c.relativeVelocity));
         for (const ContactPoint& p : c.contacts)
             if (-p.separation > depth->deepest) {
                 depth->deepest = -p.separation;

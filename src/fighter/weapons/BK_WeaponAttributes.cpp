@@ -59,8 +59,7 @@ void BK_WeaponAttributes::OnAttackMode() {
     const Vec3 grip = transform().position();
     auto foreign = [&](const Vec3& from, const Vec3& d, float length) {
         RaycastHit hit;
-        return world.raycast(from, d, hit, length) && hit.object &&
-               !belongsWithWeapon(*hit.object);
+        return world.raycast(from, d, hit, length) && hit.object && !belongsWithWeapon(*hit.object);
     };
     for (const Handle<Collider>& h : activeCollider) {
         Collider* c = h.get();
@@ -95,10 +94,17 @@ void BK_WeaponAttributes::onContactBegin(const Collision& collision) {
         if (auto* fighter = part->transform().root().object().getComponent<BK_Dependencies>()) {
             BK_Health& health = *fighter->health;
             switch (struckPart(*fighter->player, *part)) {
-            case StruckPart::Head: health.ReduceHealth(headHitDamage); break;
-            case StruckPart::Body: health.ReduceHealth(bodyHitDamage); break;
-            case StruckPart::Limb: health.ReduceHealth(limbHitDamage); break;
-            default: break; // hands and feet take no weapon damage
+            case StruckPart::Head:
+                health.ReduceHealth(headHitDamage);
+                break;
+            case StruckPart::Body:
+                health.ReduceHealth(bodyHitDamage);
+                break;
+            case StruckPart::Limb:
+                health.ReduceHealth(limbHitDamage);
+                break;
+            default:
+                break; // hands and feet take no weapon damage
             }
             if (health.CheckDismeberMode() && engine().random.range(0, 100) <= 20)
                 if (auto* detector = part->getComponent<BK_ImpactDetect>())

@@ -153,8 +153,7 @@ float BK_Weapons::rootDistance(const SceneObject& weapon) const {
 }
 
 SceneObject* BK_Weapons::nearest(bool pruneDestroyed) {
-    if (pruneDestroyed)
-        std::erase_if(weapons, [](const Handle<SceneObject>& w) { return !w; });
+    if (pruneDestroyed) std::erase_if(weapons, [](const Handle<SceneObject>& w) { return !w; });
     // Nearest by squared distance; the earlier entry wins a tie.
     const Vec3 root = dependencies->player->rootPhysics->transform().position();
     SceneObject* best = nullptr;
@@ -445,7 +444,8 @@ void BK_Weapons::shootHand(const Hand& h, const Vec3& aimAt) {
     if (world.raycast(muzzle, aim - muzzle, hit)) {
         SceneObject* struck = hit.collider ? &hit.collider->object() : hit.object.get();
         h.hitObject = struck;
-        if (RigidBody* b = hit.body.get()) b->addForce(-hit.normal * a->hitForce, ForceMode::Impulse);
+        if (RigidBody* b = hit.body.get())
+            b->addForce(-hit.normal * a->hitForce, ForceMode::Impulse);
         if (muzzleFlash)
             engine().instantiate(muzzleFlash, muzzle, kIdentity, particleContainer.get());
         if (a->shell && a->shellPoint)
@@ -467,10 +467,15 @@ void BK_Weapons::shootHand(const Hand& h, const Vec3& aimAt) {
                     if (health.playerHealth > 0 && other->state->isAlive && a->headShotParticle)
                         engine().instantiate(a->headShotParticle, hit.point, kIdentity, effects);
                     break;
-                case StruckPart::Body: health.ReduceHealth(a->bodyShotDamage); break;
+                case StruckPart::Body:
+                    health.ReduceHealth(a->bodyShotDamage);
+                    break;
                 case StruckPart::Limb:
-                case StruckPart::Extremity: health.ReduceHealth(a->limbShotDamage); break;
-                case StruckPart::None: break;
+                case StruckPart::Extremity:
+                    health.ReduceHealth(a->limbShotDamage);
+                    break;
+                case StruckPart::None:
+                    break;
                 }
                 if (a->burst && struck->getComponent<BK_ImpactDetect>()) invoke(h.sever, 0.1f);
             }

@@ -47,7 +47,8 @@ std::optional<Joint::WorldAnchors> Joint::worldAnchors() const {
     // moved its centre, and the solver's frames catch up only at the next step.
     const BodyNative& na = PhysicsAccess::of(*jn.a);
     WorldAnchors w;
-    w.onBody = toVec((na.body->getCenterOfMassTransform() * na.principalInv * jn.frameA).getOrigin());
+    w.onBody =
+        toVec((na.body->getCenterOfMassTransform() * na.principalInv * jn.frameA).getOrigin());
     // With no connected body, frame B is already in world space.
     btTransform b = jn.frameB;
     if (jn.b) {

@@ -3,11 +3,11 @@
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
+#include "fighter/weapons/BK_Dismemberment.h"
 #include "fighter/weapons/BK_WeaponHolder.h"
+#include "fighter/weapons/Bullet.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/FixedJoint.h"
-#include "fighter/weapons/BK_Dismemberment.h"
-#include "fighter/weapons/Bullet.h"
 #include "platform/scene/SceneObject.h"
 #include "support/WeaponFixture.h"
 
@@ -54,8 +54,8 @@ TEST_F(BK_WeaponsTest, AHeldWeaponHangsOnTheHandAndMovesTheHolder) {
     EXPECT_EQ(holder.attackForce, a.attackForce);
     const ConfigurableJoint& j = *weapons().weaponLeftJoint;
     EXPECT_EQ(j.connectedBody.get(), player().handLeftPhysics.get());
-    for (JointMotion m : {j.xMotion, j.yMotion, j.zMotion, j.angularXMotion, j.angularYMotion,
-                          j.angularZMotion})
+    for (JointMotion m :
+         {j.xMotion, j.yMotion, j.zMotion, j.angularXMotion, j.angularYMotion, j.angularZMotion})
         EXPECT_EQ(m, JointMotion::Locked);
     // Held, it lies on no handle; it strikes only while a punch is wound up.
     for (auto& c : a.weaponHandleColliders) EXPECT_FALSE(c->enabled());
@@ -279,8 +279,8 @@ TEST_F(HeadShot, ItsEffectShowsOnlyWhenTheFighterLives) {
         inputs().mouseLeft_input = true;
         steps(10);
         // Aimed by now: bring the head level with the muzzle, then let it fire.
-        const float drop = target->player->headPhysics->worldCenterOfMass().y -
-                           gun.shootPoint->position().y;
+        const float drop =
+            target->player->headPhysics->worldCenterOfMass().y - gun.shootPoint->position().y;
         target->transform().setPosition(target->transform().position() - Vec3(0, drop, 0));
         target->health->playerHealth = dies ? 1 : 1e6f;
         const float hp = target->health->playerHealth;

@@ -1,15 +1,15 @@
 #include "app/lab/scenarios/CombatScenarios.h"
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/lab/FightSoundness.h"
-#include "app/lab/WeaponWatch.h"
 #include "app/lab/ScenarioRun.h"
+#include "app/lab/WeaponWatch.h"
 #include "app/lab/scenarios/LabInputs.h"
 #include "app/lab/scenarios/LabStage.h"
 #include "content/FighterCatalog.h"

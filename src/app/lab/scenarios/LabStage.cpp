@@ -42,7 +42,7 @@ Camera& makeLabCamera(Engine& engine, float fieldOfView) {
 }
 
 BK_Dependencies& spawnLabFighter(Engine& engine, std::size_t look, const Vec3& at, const char* name,
-                       Steer steer) {
+                                 Steer steer) {
     const FighterCatalog& c = FighterCatalog::assets();
     auto role =
         steer == Steer::Opponent ? FighterTemplate::Role::Opponent : FighterTemplate::Role::Player;

@@ -28,6 +28,6 @@ enum class Steer { Hands, Opponent };
 // off. Fighters are made facing +z (their root joint holds the pose they are
 // made in) and turn to their target themselves.
 BK_Dependencies& spawnLabFighter(Engine& engine, std::size_t look, const Vec3& at, const char* name,
-                       Steer steer);
+                                 Steer steer);
 
 } // namespace bk

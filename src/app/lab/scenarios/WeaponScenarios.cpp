@@ -122,7 +122,8 @@ void runSwingScenario(ScenarioRun& run) {
     BK_Dependencies& b = spawnLabFighter(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
     trackEachOther(a, b);
     SceneObject& container = engine.createObject("Weapon_Container");
-    SceneObject& sword = lay(engine, "Sword", {-gap / 2, 0.6f, 1}, kIdentity, &container.transform());
+    SceneObject& sword =
+        lay(engine, "Sword", {-gap / 2, 0.6f, 1}, kIdentity, &container.transform());
     WeaponWatch watch;
     watch.watch(a);
     FightSoundness fight;
@@ -157,11 +158,11 @@ void runSwingScenario(ScenarioRun& run) {
     LabReport& r = run.report();
     const int cuts = b.dismember->cutsAsked() - cutsBefore;
     std::string parts;
-    const char* names[] = {"body_lower", "body_upper", "head",     "arm_left",  "arm_right", "hand_left",
-                           "hand_right", "leg_left",   "leg_right", "foot_left", "foot_right"};
+    const char* names[] = {"body_lower", "body_upper", "head",       "arm_left",
+                           "arm_right",  "hand_left",  "hand_right", "leg_left",
+                           "leg_right",  "foot_left",  "foot_right"};
     for (int c = 0; c < BK_Dismemberment::kCutCount; ++c)
-        if (b.dismember->cutsAsked(BK_Dismemberment::Cut(c)) > 0)
-        {
+        if (b.dismember->cutsAsked(BK_Dismemberment::Cut(c)) > 0) {
             if (!parts.empty()) parts += ',';
             parts += names[c];
         }
@@ -178,7 +179,8 @@ void runSwingScenario(ScenarioRun& run) {
     const float met = watch.fastestContact();
     r.value("blade_contact_mps", met, 1);
     if (hold >= 0.5) r.check(cuts > 0, "a full swing of the blade severed nothing");
-    r.check(met < w.impactRequiredDamage || cuts > 0, "the blade met the arms fast and cut nothing");
+    r.check(met < w.impactRequiredDamage || cuts > 0,
+            "the blade met the arms fast and cut nothing");
     r.check(met >= w.impactRequiredDamage || cuts == 0, "a slow blade severed a part");
     watch.check(r);
     fight.check(r);
