@@ -3,30 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "content/JsonReader.h"
+#include "content/WeaponCatalog.h"
+#include "content/WeaponTemplate.h"
 
 namespace bk {
 
 namespace {
 
 constexpr JsonWording kWording{"an array", false};
-
-// "#rrggbb", as a colour picker writes it.
-Vec3 color(const JsonReader& r) {
-    if (!r.node().is_string()) r.fail("expected a colour such as \"#d64541\"");
-    std::string s = r.node().get<std::string>();
-    auto hex = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    bool ok = s.size() == 7 && s[0] == '#';
-    for (std::size_t i = 1; ok && i < 7; ++i) ok = hex(s[i]) >= 0;
-    if (!ok) r.fail("expected a colour such as \"#d64541\", got \"" + s + "\"");
-    Vec3 c;
-    for (int i = 0; i < 3; ++i) c[i] = float(hex(s[1 + 2 * i]) * 16 + hex(s[2 + 2 * i])) / 255.0f;
-    return c;
-}
 
 Vec3 euler3(const JsonReader& r, float limit) {
     if (r.size() != 3) r.fail("expected three angles [x, y, z] in degrees");
@@ -67,10 +51,17 @@ std::vector<FighterCatalog::Entry> readList(const JsonReader& match, const char*
         if (m == 0) stats.fail("needs at least one stat set");
         for (std::size_t k = 0; k < m; ++k) {
             JsonReader s = stats.at(k);
-            s.only({"bonusDmg", "bonusHp"});
+            s.only({"bonusDmg", "bonusHp", "starterWeapon"});
             CharacterStats cs;
             cs.bonusDmg = s.field("bonusDmg").number(-20, 100);
             cs.bonusHp = s.field("bonusHp").number(-90, 1000);
+            if (s.has("starterWeapon")) {
+                JsonReader sw = s.field("starterWeapon");
+                std::string name = sw.text();
+                const WeaponCatalog::Weapon* w = WeaponCatalog::assets().find(name);
+                if (!w) sw.fail("no weapon named \"" + name + "\" in weapons.json");
+                cs.starterWeapon = WeaponTemplate::make(*w);
+            }
             entry.stats.push_back(std::move(cs));
         }
         out.push_back(std::move(entry));
@@ -122,11 +113,11 @@ FighterCatalog FighterCatalog::parse(std::string_view text, const std::string& f
         look.height = f.field("height").number(1.4f, 2.3f);
         look.build = f.field("build").number(0.7f, 1.4f);
         JsonReader col = f.field("colors");
-        look.skin = color(col.field("skin"));
-        look.hair = color(col.field("hair"));
-        look.shirt = color(col.field("shirt"));
-        look.pants = color(col.field("pants"));
-        look.shoes = color(col.field("shoes"));
+        look.skin = col.field("skin").color();
+        look.hair = col.field("hair").color();
+        look.shirt = col.field("shirt").color();
+        look.pants = col.field("pants").color();
+        look.shoes = col.field("shoes").color();
         if (f.has("mass")) look.mass = f.field("mass").number(0.6f, 2.0f);
         c.fighters.push_back(std::move(look));
     }

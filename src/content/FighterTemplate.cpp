@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/FighterArmory.h"
 #include "content/FighterEffects.h"
 #include "content/FighterSounds.h"
 #include "content/FighterWounds.h"
@@ -503,6 +504,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     camera.stabilizeTarget = &root.transform();
     camera.followPoint = &root.transform();
 
+    FighterArmory::equip(top);
     FighterSounds::equip(sound);
     sound.dependencies = &deps;
     health.dependencies = &deps;

@@ -10,6 +10,7 @@ void defineGameLayers() {
     Layers::define(GameLayers::kBrawlkin, "Brawlkin");
     Layers::define(GameLayers::kBrawlkinOther, "Brawlkin (Other)");
     Layers::define(GameLayers::kObjects, "Objects");
+    Layers::define(GameLayers::kShells, "Shells");
 }
 
 } // namespace bk

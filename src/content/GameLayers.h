@@ -6,10 +6,9 @@ namespace bk {
 // mean the same in every run. Level geometry (floors, steps, ramps, walls,
 // pillars) is on Ground, which the fighters' ground check casts against;
 // fighters are on Brawlkin and, once made opponents, Brawlkin (Other); loose
-// props are on Objects.
-//
-// Every pair of layers collides: nothing in the game yet needs a pair kept
-// apart, so no collision matrix entry is set.
+// props and weapons are on Objects. Spent shells are on Shells, which rays
+// pass through and which touches nothing but the level and other loose
+// things (see WeaponTemplate): the only pairs kept apart.
 class GameLayers {
 public:
     static constexpr int kDefault = 0;
@@ -17,6 +16,7 @@ public:
     static constexpr int kBrawlkin = 9;
     static constexpr int kBrawlkinOther = 10;
     static constexpr int kObjects = 11;
+    static constexpr int kShells = 2;
 };
 
 // Names the game's layers at the indices above; calling it again changes nothing.

@@ -45,6 +45,23 @@ std::size_t JsonReader::size() const {
     return node_.size();
 }
 
+Vec3 JsonReader::color() const {
+    if (!node_.is_string()) fail("expected a colour such as \"#d64541\"");
+    std::string s = node_.get<std::string>();
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    bool ok = s.size() == 7 && s[0] == '#';
+    for (std::size_t i = 1; ok && i < 7; ++i) ok = hex(s[i]) >= 0;
+    if (!ok) fail("expected a colour such as \"#d64541\", got \"" + s + "\"");
+    Vec3 c;
+    for (int i = 0; i < 3; ++i) c[i] = float(hex(s[1 + 2 * i]) * 16 + hex(s[2 + 2 * i])) / 255.0f;
+    return c;
+}
+
 JsonReader JsonReader::at(std::size_t i) const {
     return JsonReader(node_.at(i), file_, path_ + "[" + std::to_string(i) + "]", wording_);
 }

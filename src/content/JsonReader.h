@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/Math.h"
+
 namespace bk {
 
 // How a data file words the faults whose wording differs between files.
@@ -40,6 +42,8 @@ public:
     bool boolean() const;
     // A text that is not empty.
     std::string text() const;
+    // A colour written "#rrggbb", as a colour picker writes it; components 0…1.
+    Vec3 color() const;
 
     const nlohmann::json& node() const { return node_; }
 

@@ -14,13 +14,17 @@
 #include "content/MatchRoster.h"
 #include "content/SoundBank.h"
 #include "content/UiBuild.h"
+#include "content/WeaponTemplate.h"
+#include "fighter/weapons/Weapon_Indicator.h"
 #include "game/AdsShowManager.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
 #include "game/PropFade.h"
 #include "game/ResultCamera.h"
+#include "game/WeaponSpawner.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
@@ -103,7 +107,7 @@ Template onLevel(Template base, const LevelCatalog::Level& level, Handle<GameMan
     };
 }
 
-CointainerManager& containers(Scene& scene, SceneObject& canvas) {
+CointainerManager& containers(Scene& scene, SceneObject& canvas, Transform& camera) {
     Engine& e = scene.engine();
     SceneObject& o = scene.createObject("CointainerManager");
     CointainerManager& c = o.addComponent<CointainerManager>();
@@ -122,6 +126,13 @@ CointainerManager& containers(Scene& scene, SceneObject& canvas) {
 
     // Shown by the weapons when one is in reach or aimed; hidden until then.
     SceneObject& equip = node(o, "Equip_Indicator");
+    // A bright diamond floating over the weapon in reach, turned to the camera.
+    SceneObject& mark = equip.createChild("Mark");
+    mark.transform().setLocalPosition({0, 0.45f, 0});
+    mark.transform().setLocalRotation(euler(0, 0, 45));
+    Material glow = Material::ofColor({1, 0.85f, 0.2f}, 0.6f);
+    mark.addComponent<MeshRenderer>(Mesh::box({0.14f, 0.14f, 0.02f}), glow);
+    equip.addComponent<Weapon_Indicator>().cameraToFace = &camera;
     equip.setActive(false);
     c.equipIndicator = &equip.transform();
     SceneObject& weapon = node(o, "Weapon_Indicator");
@@ -161,7 +172,7 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
 
     SceneObject& gmObject = scene.createObject("GameManager");
     GameManager& gm = gmObject.addComponent<GameManager>();
-    CointainerManager& cm = containers(scene, canvas);
+    CointainerManager& cm = containers(scene, canvas, cam.transform());
 
     // The bars take a share of the width each, so that on a phone held
     // upright they still leave a gap between them; the stage sits below them.
@@ -256,6 +267,12 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     gm.enemyListNormal = std::move(roster.enemyListNormal);
     gm.enemyList = std::move(roster.enemyList);
     gm.bossList = std::move(roster.bossList);
+
+    // Weapons drop in over the middle of the arena for the whole match.
+    SceneObject& drops = scene.createObject("WeaponSpawner");
+    WeaponSpawner& spawner = drops.addComponent<WeaponSpawner>();
+    spawner.spawnPos = &node(drops, "Spawn_Position", {0, 10, 0}).transform();
+    spawner.weaponList = WeaponTemplate::all();
 
     if (autopilot) scene.createObject("Autopilot").addComponent<MatchAutopilot>();
     return gm;

@@ -346,6 +346,13 @@ SoundBank::SoundBank(std::uint64_t seed) {
     make("clink_2", [](Synth& s) { return clink(s, 1.12, 0.07); });
     make("cut_1", [](Synth& s) { return cut(s, 7500, 2500); });
     make("cut_2", [](Synth& s) { return cut(s, 9000, 3200); });
+    make("swing_1", [](Synth& s) { return whoosh(s, 0.26, 300, 1800, 1.8); });
+    make("swing_2", [](Synth& s) { return whoosh(s, 0.24, 380, 2300, 1.9); });
+    make("heavy_1", [](Synth& s) { return whoosh(s, 0.34, 150, 900, 1.0); });
+    make("heavy_2", [](Synth& s) { return whoosh(s, 0.38, 130, 800, 0.9); });
+    make("ricochet", [](Synth& s) { return clink(s, 1.7, 0.05); });
+    // Continuous fire loops this: a steady roar with no attack or tail of its own.
+    make("flame", [](Synth& s) { return whoosh(s, 1.0, 250, 700, 0.7); });
     make("music", music);
 }
 

@@ -9,6 +9,7 @@
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_State.h"
+#include "fighter/weapons/BK_WeaponAttributes.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/JointRows.h"
 #include "platform/physics/RigidBody.h"
@@ -64,7 +65,9 @@ float largestJointGap(const BK_Dependencies& f) {
     f.object().getComponentsInChildren(joints);
     float widest = 0;
     for (const Joint* j : joints) {
-        if (!holdsAnchors(*j)) continue;
+        // A weapon's joints are the weapons' own: the hand's hold is measured
+        // with the weapons, and a pin eases back by design.
+        if (!holdsAnchors(*j) || j->object().getComponent<BK_WeaponAttributes>()) continue;
         if (std::optional<Joint::WorldAnchors> a = j->worldAnchors())
             widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
     }

@@ -40,7 +40,8 @@ Vec3 groundDirection(const Camera& camera, const Vec2& stick);
 // The widest apart, in metres, the two world anchors of any joint in the
 // fighter's hierarchy are now, of the joints that hold their anchors
 // together (every linear axis locked: the parts, the toe caps, a hold on
-// another body). The pelvis's joint to the world moves freely and does not count.
+// another body). The pelvis's joint to the world moves freely and does not
+// count, nor do the joints of a weapon it holds or that is pinned in it.
 float largestJointGap(const BK_Dependencies& f);
 
 } // namespace bk

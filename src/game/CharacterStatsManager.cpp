@@ -12,6 +12,8 @@
 #include "fighter/control/BK_Controller.h"
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
+#include "fighter/weapons/BK_WeaponAttributes.h"
+#include "fighter/weapons/BK_Weapons.h"
 #include "game/SaveManager.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
@@ -101,6 +103,16 @@ void CharacterStatsManager::onStart() {
     const float hp = health.playerHealth;
     const float dh = ctrl.headDamage, db = ctrl.bodyDamage, dl = ctrl.limbDamage;
 
+    if (s.starterWeapon) {
+        SceneObject& w = engine().instantiate(s.starterWeapon, {0, 50, 0}, kIdentity);
+        if (auto* a = w.getComponent<BK_WeaponAttributes>()) {
+            a->headHitDamage += f * dh + s.bonusDmg;
+            a->bodyHitDamage += f * db + s.bonusDmg;
+            a->limbHitDamage += f * dl + s.bonusDmg;
+            a->weaponContainer = d.weapons->weaponContainer;
+        }
+        d.weapons->weapons.emplace_back(&w);
+    }
     ctrl.headDamage += f * dh + s.bonusDmg;
     ctrl.bodyDamage += f * db + s.bonusDmg;
     ctrl.limbDamage += f * dl + s.bonusDmg;
@@ -120,6 +132,7 @@ void CharacterStatsManager::onStart() {
 
 void CharacterStatsManager::onFrame() {
     if (isEquiped || !dependencies->state->isGrounded) return;
+    dependencies->weapons->EquipWeaponNow();
     isEquiped = true;
 }
 

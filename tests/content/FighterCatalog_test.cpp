@@ -39,6 +39,9 @@ TEST(FighterCatalog, TheShippedFileHoldsAPersonOfSeventyOneKilograms) {
     EXPECT_FLOAT_EQ(c.find("Rookie")->height, 1.8f);
     EXPECT_NEAR(c.find("Rookie")->shirt.r, 0xd6 / 255.0f, 1e-6f);
     EXPECT_EQ(c.rig.hand.rest, Vec3(12, 0, 0));
+    // A stat set may start its fighter with a weapon; one without starts bare-handed.
+    EXPECT_TRUE(bool(c.match.bossList.front().stats.front().starterWeapon));
+    EXPECT_FALSE(bool(c.match.playerList.front().stats.front().starterWeapon));
 }
 
 TEST(FighterCatalog, AFaultNamesTheFileAndTheField) {
@@ -77,6 +80,10 @@ TEST(FighterCatalog, AFaultNamesTheFileAndTheField) {
          "fighters.json: fighters: expected an array"},
         {"slow motion switch as a number", [](json& j) { j["rig"]["noInputMotion"] = 1; },
          "fighters.json: rig.noInputMotion: expected true or false"},
+        {"starting weapon not in the weapons file",
+         [](json& j) { j["match"]["bossList"][0]["stats"][0]["starterWeapon"] = "Trident"; },
+         "fighters.json: match.bossList[0].stats[0].starterWeapon: no weapon named \"Trident\" "
+         "in weapons.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

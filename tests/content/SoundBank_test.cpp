@@ -42,6 +42,12 @@ const Expected kEffects[] = {
     {"clink_2", 0.05, 0.6, Shape::Strike, Pitch::High},
     {"cut_1", 0.1, 0.6, Shape::Strike, Pitch::High},
     {"cut_2", 0.1, 0.6, Shape::Strike, Pitch::High},
+    {"swing_1", 0.15, 0.5, Shape::Swell, Pitch::Any},
+    {"swing_2", 0.15, 0.5, Shape::Swell, Pitch::Any},
+    {"heavy_1", 0.2, 0.6, Shape::Swell, Pitch::Any},
+    {"heavy_2", 0.2, 0.6, Shape::Swell, Pitch::Any},
+    {"ricochet", 0.05, 0.6, Shape::Strike, Pitch::High},
+    {"flame", 0.5, 1.5, Shape::Any, Pitch::Any},
 };
 
 const SoundBank& bank() {
@@ -151,9 +157,9 @@ TEST(SoundBank, NamesVariantsAndUnknownClips) {
         const char* name;
         std::size_t count;
     };
-    for (Group g :
-         {Group{"impact", 4}, Group{"punch", 2}, Group{"kick", 2}, Group{"jump", 2},
-          Group{"clink", 2}, Group{"cut", 2}, Group{"knockout", 1}, Group{"nothing", 0}}) {
+    for (Group g : {Group{"impact", 4}, Group{"punch", 2}, Group{"kick", 2}, Group{"jump", 2},
+                    Group{"clink", 2}, Group{"cut", 2}, Group{"swing", 2}, Group{"heavy", 2},
+                    Group{"knockout", 1}, Group{"nothing", 0}}) {
         SCOPED_TRACE(g.name);
         auto v = bank().variants(g.name);
         ASSERT_EQ(v.size(), g.count);

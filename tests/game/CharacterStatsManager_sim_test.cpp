@@ -6,6 +6,8 @@
 #include <string>
 
 #include "content/FighterTemplate.h"
+#include "content/WeaponCatalog.h"
+#include "content/WeaponTemplate.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_OutOfBounds.h"
@@ -14,6 +16,8 @@
 #include "fighter/control/BK_Controller.h"
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
+#include "fighter/weapons/BK_WeaponAttributes.h"
+#include "fighter/weapons/BK_Weapons.h"
 #include "game/SaveManager.h"
 #include "platform/scene/Layers.h"
 #include "platform/store/KeyValueStore.h"
@@ -189,6 +193,31 @@ TEST_F(CharacterStatsTest, TheWeaponStepComesOnceTheFighterFirstStands) {
     ASSERT_TRUE(d.state->isGrounded);
     steps(1);
     EXPECT_TRUE(stats_->equipped());
+}
+
+TEST_F(CharacterStatsTest, TheStartingWeaponIsScaledByLevelAndTakenUpOnceStanding) {
+    save().SetPlayerLevel(50);
+    CharacterStats s;
+    s.bonusDmg = 2;
+    s.starterWeapon = WeaponTemplate::make("Club");
+    BK_Dependencies& d = spawn({s}, false, false, {0, 1.5f, 0});
+    const float dh = d.controller->headDamage, db = d.controller->bodyDamage,
+                dl = d.controller->limbDamage;
+    start();
+    ASSERT_EQ(d.weapons->weapons.size(), 1u);
+    SceneObject* w = d.weapons->weapons.front().get();
+    ASSERT_TRUE(w);
+    const auto& club = *WeaponCatalog::assets().find("Club");
+    auto& a = *w->getComponent<BK_WeaponAttributes>();
+    EXPECT_FLOAT_EQ(a.headHitDamage, club.hit.head + 0.5f * dh + 2);
+    EXPECT_FLOAT_EQ(a.bodyHitDamage, club.hit.body + 0.5f * db + 2);
+    EXPECT_FLOAT_EQ(a.limbHitDamage, club.hit.limb + 0.5f * dl + 2);
+    // Made high above the arena: far out of reach, but taken all the same.
+    EXPECT_GT(w->transform().position().y, 40);
+    for (int i = 0; i < 100 && !d.state->isGrounded; ++i) steps(1);
+    steps(3);
+    EXPECT_TRUE(a.weaponAssigned);
+    EXPECT_TRUE(d.weapons->weaponAssignedLeft || d.weapons->weaponAssignedRight);
 }
 
 TEST(CharacterStatsManagerFromHex, ReadsPairsOfHexDigitsWithAnOptionalAlpha) {

@@ -6,6 +6,7 @@
 #include "app/lab/scenarios/LocomotionScenarios.h"
 #include "app/lab/scenarios/PropsScenario.h"
 #include "app/lab/scenarios/SeverScenarios.h"
+#include "app/lab/scenarios/WeaponScenarios.h"
 
 namespace bk {
 
@@ -41,8 +42,8 @@ const std::vector<Scenario>& scenarioTable() {
          3.0, &runTurnScenario, "stick"},
         {"approach",
          "the duel with the autopilot on the player's stick: closing in, strikes raised, who "
-         "stays up; --distance D: the opponent placed D m away closes in; --gun [0|1]: marked "
-         "holding a gun, it backs away",
+         "stays up; --distance D: the opponent placed D m away closes in; --gun [0|1]: with a "
+         "pistol in hand, it backs away and fires",
          15.0, &runApproachScenario, "distance", "gun"},
         {"poses", "the fighter takes the poses the moves write: run, kick, punch, kneel, reach",
          12.0, &runPosesScenario},
@@ -56,8 +57,9 @@ const std::vector<Scenario>& scenarioTable() {
          3.0, &runKickScenario, "hold gap trace"},
         {"duel",
          "two opponents fight: hits, contact speeds, knock-outs, hit points, fastest pelvis, joint "
-         "gaps, depth in the floor, blows at the sever speed",
-         60.0, &runDuelScenario},
+         "gaps, depth in the floor, blows at the sever speed; --weapons [0|1]: each starts "
+         "with a weapon and more drop in: picked, used, dropped, drift from the hand, depth",
+         60.0, &runDuelScenario, nullptr, "weapons"},
         {"grab", "one fighter reaches and takes hold of the other (--hold s): seconds held, lift",
          6.0, &runGrabScenario, "hold gap"},
         {"sever",
@@ -72,6 +74,20 @@ const std::vector<Scenario>& scenarioTable() {
          "slow motion toggled on the player's fighter (--no-input [0|1]: slowed for want of "
          "input): time_scale and fov after 1 s",
          1.0, &runSlowmoScenario, nullptr, "no-input"},
+        {"equip", "an opponent walks to a loose sword and picks it up: seconds to equip, hand", 6.0,
+         &runEquipScenario},
+        {"swing",
+         "a held sword swung at the other's raised arms (--hold s, --gap m): severed, damage, "
+         "blade speed",
+         3.0, &runSwingScenario, "hold gap"},
+        {"pierce",
+         "a loose spear thrown into a fighter and into a crate, then pulled out: pierced, seconds "
+         "pinned, back in the container",
+         7.0, &runPierceScenario},
+        {"shoot",
+         "a pistol held on an opponent for 3 s (--gap m): shots, hits, shots per second, damage, "
+         "spent",
+         4.0, &runShootScenario, "gap"},
         {"levels", "each level: spawns on solid ground, boxes rest on them, the edge is a drop",
          5.0, &runLevelsScenario},
     };

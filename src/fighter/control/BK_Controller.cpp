@@ -13,6 +13,7 @@
 #include "fighter/control/BK_ImpactDetect.h"
 #include "fighter/control/BK_Inputs.h"
 #include "fighter/control/BK_Sound.h"
+#include "fighter/weapons/BK_WeaponAttributes.h"
 #include "fighter/weapons/BK_WeaponHolder.h"
 #include "fighter/weapons/BK_Weapons.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -482,7 +483,9 @@ void BK_Controller::punchHand(const Side& s) {
         ease(*p.bodyUpperJoint, euler(0, 30 * s.mirror, 0), 20);
         ease(s.arm, euler(30, 15 * s.mirror, 0), 15);
         ease(s.hand, euler(120, 0, 0), 15);
-        // A held weapon's striking colliders come with the weapons.
+        if (s.weaponAssigned)
+            if (auto* w = holder.object().getComponentInChildren<BK_WeaponAttributes>())
+                w->OnAttackMode();
     }
     if (s.punchingFlag && !s.punchInput) {
         s.punchingFlag = false;
@@ -512,6 +515,9 @@ void BK_Controller::resetPunch(const Side& s) {
     if (s.punchInput) return;
     s.arm.slerpDrive = s.armRecord;
     s.hand.slerpDrive = s.handRecord;
+    if (s.weaponAssigned)
+        if (auto* w = s.holder->object().getComponentInChildren<BK_WeaponAttributes>())
+            w->OnStandbyMode();
 }
 
 // ---------------------------------------------------------------- kick

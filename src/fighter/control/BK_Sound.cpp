@@ -27,13 +27,20 @@ void BK_Sound::PlayRandom(const std::vector<Clip>& clips, const Vec3& at) {
 }
 
 void BK_Sound::PlayLoopSound(bool state) {
+    // The loop playing so far ends here, or it would play on for good.
+    if (AudioSource* old = loopSource.get()) {
+        old->loop = false;
+        old->stop();
+    }
+    loopSource.reset();
     AudioSource* src = spawnSource();
     if (!src) return;
     src->loop = state;
     if (!soundToPlay) return;
-    if (state)
+    if (state) {
         src->play();
-    else
+        loopSource = src;
+    } else
         src->stop();
 }
 

@@ -9,6 +9,7 @@
 namespace bk {
 
 class AudioClip;
+class AudioSource;
 class BK_Dependencies;
 using Clip = std::shared_ptr<const AudioClip>;
 
@@ -40,7 +41,8 @@ public:
     void PlayRandom(const std::vector<Clip>& clips, const Vec3& at);
 
 private:
-    class AudioSource* spawnSource();
+    AudioSource* spawnSource();
+    Handle<AudioSource> loopSource;
 };
 
 } // namespace bk

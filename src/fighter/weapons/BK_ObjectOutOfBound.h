@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Handle.h"
 #include "platform/scene/Transform.h"
 
 namespace bk {

@@ -42,13 +42,19 @@ bool Joint::broken() const {
 std::optional<Joint::WorldAnchors> Joint::worldAnchors() const {
     const JointNative& jn = *native_;
     if (!jn.constraint || !jn.a) return std::nullopt;
-    const btRigidBody& a = *PhysicsAccess::of(*jn.a).body;
+    // From the frames kept per object and each body's centre of mass now: a
+    // body whose shape changed since the last step (a collider switched) has
+    // moved its centre, and the solver's frames catch up only at the next step.
+    const BodyNative& na = PhysicsAccess::of(*jn.a);
     WorldAnchors w;
-    w.onBody = toVec((a.getCenterOfMassTransform() * jn.constraint->frameA).getOrigin());
+    w.onBody =
+        toVec((na.body->getCenterOfMassTransform() * na.principalInv * jn.frameA).getOrigin());
     // With no connected body, frame B is already in world space.
-    btTransform b =
-        jn.b ? PhysicsAccess::of(*jn.b).body->getCenterOfMassTransform() * jn.constraint->frameB
-             : jn.constraint->frameB;
+    btTransform b = jn.frameB;
+    if (jn.b) {
+        const BodyNative& nb = PhysicsAccess::of(*jn.b);
+        b = nb.body->getCenterOfMassTransform() * nb.principalInv * jn.frameB;
+    }
     w.onConnected = toVec(b.getOrigin());
     return w;
 }

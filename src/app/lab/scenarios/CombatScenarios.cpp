@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/lab/FightSoundness.h"
 #include "app/lab/ScenarioRun.h"
+#include "app/lab/WeaponWatch.h"
 #include "app/lab/scenarios/LabInputs.h"
 #include "app/lab/scenarios/LabStage.h"
 #include "content/FighterCatalog.h"
 #include "content/FighterTemplate.h"
+#include "content/WeaponTemplate.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
@@ -20,6 +23,9 @@
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
 #include "fighter/weapons/BK_Dismemberment.h"
+#include "fighter/weapons/BK_WeaponAttributes.h"
+#include "fighter/weapons/BK_Weapons.h"
+#include "game/WeaponSpawner.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
@@ -116,28 +122,6 @@ void frame(Camera& cam, const Vec3& a, const Vec3& b, float distance, const Vec3
     cam.lookAt(mid);
 }
 
-enum class Steer { Hands, Opponent };
-
-// A fighter of the shipped looks. Fighters are made facing +z (their root
-// joint holds the pose they are made in) and turn to their target themselves.
-BK_Dependencies& spawn(Engine& engine, std::size_t look, const Vec3& at, const char* name,
-                       Steer steer) {
-    const FighterCatalog& c = FighterCatalog::assets();
-    auto role =
-        steer == Steer::Opponent ? FighterTemplate::Role::Opponent : FighterTemplate::Role::Player;
-    SceneObject& top = engine.instantiate(
-        FighterTemplate::make(c.rig, c.fighters[look % c.fighters.size()], role), at, kIdentity);
-    top.name = name;
-    auto& d = *top.getComponent<BK_Dependencies>();
-    d.playerCamera->setEnabled(false);
-    if (steer == Steer::Opponent)
-        d.inputs->simpleAI = true;
-    else
-        // The scenario writes the inputs by hand.
-        d.inputs->setEnabled(false);
-    return d;
-}
-
 // The lowest point of any part's body origin and whether every part is finite.
 struct Soundness {
     float lowest = 1e9f;
@@ -181,8 +165,8 @@ void runStrike(ScenarioRun& run, bool kick) {
     Camera& cam = buildStage(engine);
     const float gap = static_cast<float>(run.numberFlag("gap", kStrikeGap, 0.5, 3));
     const double hold = run.numberFlag("hold", 0.8, 0.02, 3);
-    BK_Dependencies& a = spawn(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
-    BK_Dependencies& b = spawn(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
+    BK_Dependencies& a = spawnLabFighter(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
+    BK_Dependencies& b = spawnLabFighter(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
     trackEachOther(a, b);
     HitLog log;
     log.watch(a, b);
@@ -302,12 +286,61 @@ void runKickScenario(ScenarioRun& run) {
     runStrike(run, true);
 }
 
+namespace {
+
+// The duel's weapons: each fighter starts with a random one of the file, as
+// a stat set's starting weapon, picked up once it stands; a spawner drops
+// more from above around the pair for as long as the duel lasts.
+struct DuelArmoury {
+    WeaponWatch watch;
+    WeaponSpawner* spawner;
+    Transform* dropZone;
+    BK_Dependencies* fighters[2];
+    bool equipped[2] = {false, false};
+
+    DuelArmoury(Engine& engine, BK_Dependencies& a, BK_Dependencies& b) : fighters{&a, &b} {
+        SceneObject& container = engine.createObject("Weapon_Container");
+        std::vector<Template> all = WeaponTemplate::all();
+        for (BK_Dependencies* f : fighters) {
+            const Template& t = all[std::size_t(engine.random.range(0, int(all.size()) - 1))];
+            SceneObject& w = engine.instantiate(t, {0, 50, 0}, kIdentity, &container.transform());
+            w.getComponent<BK_WeaponAttributes>()->weaponContainer = &container.transform();
+            f->weapons->weapons.emplace_back(&w);
+            watch.watch(*f);
+        }
+        SceneObject& s = engine.createObject("Weapon_Spawner");
+        dropZone = &s.createChild("Drop_Zone").transform();
+        spawner = &s.addComponent<WeaponSpawner>();
+        spawner->spawnPos = dropZone;
+        spawner->weaponList = std::move(all);
+        spawner->player = &a.object();
+        spawner->enemy = &b.object();
+    }
+    void step() {
+        // The drops follow the fight, which drifts.
+        Vec3 mid = 0.5f * (fighters[0]->player->rootPhysics->position() +
+                           fighters[1]->player->rootPhysics->position());
+        dropZone->setPosition({mid.x, 0, 0});
+        for (int i = 0; i < 2; ++i)
+            if (!equipped[i] && fighters[i]->state->isGrounded) {
+                fighters[i]->weapons->EquipWeaponNow();
+                equipped[i] = true;
+            }
+        watch.step();
+    }
+};
+
+} // namespace
+
 void runDuelScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     Camera& cam = buildStage(engine);
-    BK_Dependencies& a = spawn(engine, 0, {-2, 0, 0}, "Fighter A", Steer::Opponent);
-    BK_Dependencies& b = spawn(engine, 1, {2, 0, 0}, "Fighter B", Steer::Opponent);
+    BK_Dependencies& a = spawnLabFighter(engine, 0, {-2, 0, 0}, "Fighter A", Steer::Opponent);
+    BK_Dependencies& b = spawnLabFighter(engine, 1, {2, 0, 0}, "Fighter B", Steer::Opponent);
     trackEachOther(a, b);
+    const bool armed = run.numberFlag("weapons", 0, 0, 1) != 0;
+    std::unique_ptr<DuelArmoury> armoury;
+    if (armed) armoury = std::make_unique<DuelArmoury>(engine, a, b);
     HitLog log;
     log.watch(a, b);
     log.sync();
@@ -335,6 +368,7 @@ void runDuelScenario(ScenarioRun& run) {
         }
         fight.step();
         log.sync();
+        if (armoury) armoury->step();
         frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 5);
     });
 
@@ -385,8 +419,19 @@ void runDuelScenario(ScenarioRun& run) {
     r.flag("nonfinite", sound.nonfinite);
     r.check(!sound.nonfinite, "a body went non-finite");
     r.check(end.lowest > -0.05f, "a fighter ended up inside the ground");
-    r.check(hits[0] > 0 && hits[1] > 0, "a fighter landed no hit");
+    // Armed, a fighter may fight with its gun or blade alone.
+    if (!armoury) r.check(hits[0] > 0 && hits[1] > 0, "a fighter landed no hit");
     fight.check(r);
+    if (armoury) {
+        armoury->watch.report(r);
+        r.count("weapons_dropped_in", armoury->spawner->droppedIn());
+        r.check(armoury->watch.picked() > 0, "no weapon was picked up");
+        r.check(armoury->watch.used() > 0, "no weapon was used");
+        r.check(armoury->watch.dropped() > 0, "no weapon was dropped");
+        armoury->watch.check(r);
+    } else {
+        r.check(log.atSever == 0, "a bare blow landed at the sever speed");
+    }
 }
 
 void runGrabScenario(ScenarioRun& run) {
@@ -395,8 +440,8 @@ void runGrabScenario(ScenarioRun& run) {
     const float gap = static_cast<float>(run.numberFlag("gap", 0.55, 0.3, 3));
     const double hold = run.numberFlag("hold", 3, 0.1, 30);
     // Both face +z as made: the grabber comes at the other from behind.
-    BK_Dependencies& a = spawn(engine, 0, {0, 0, 0}, "Grabber", Steer::Hands);
-    BK_Dependencies& b = spawn(engine, 1, {0, 0, gap}, "Held", Steer::Hands);
+    BK_Dependencies& a = spawnLabFighter(engine, 0, {0, 0, 0}, "Grabber", Steer::Hands);
+    BK_Dependencies& b = spawnLabFighter(engine, 1, {0, 0, gap}, "Held", Steer::Hands);
     trackEachOther(a, b);
     frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 3.2f, kRight);
     run.advance(1.0);

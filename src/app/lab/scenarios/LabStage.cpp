@@ -1,6 +1,10 @@
 #include "app/lab/scenarios/LabStage.h"
 
+#include "content/FighterCatalog.h"
 #include "content/FighterTemplate.h"
+#include "fighter/body/BK_Camera.h"
+#include "fighter/body/BK_Dependencies.h"
+#include "fighter/control/BK_Inputs.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Atmosphere.h"
 #include "platform/render/Camera.h"
@@ -35,6 +39,24 @@ Camera& makeLabCamera(Engine& engine, float fieldOfView) {
     Camera& c = cam.addComponent<Camera>();
     c.fieldOfView = fieldOfView;
     return c;
+}
+
+BK_Dependencies& spawnLabFighter(Engine& engine, std::size_t look, const Vec3& at, const char* name,
+                                 Steer steer) {
+    const FighterCatalog& c = FighterCatalog::assets();
+    auto role =
+        steer == Steer::Opponent ? FighterTemplate::Role::Opponent : FighterTemplate::Role::Player;
+    SceneObject& top = engine.instantiate(
+        FighterTemplate::make(c.rig, c.fighters[look % c.fighters.size()], role), at, kIdentity);
+    top.name = name;
+    auto& d = *top.getComponent<BK_Dependencies>();
+    d.playerCamera->setEnabled(false);
+    if (steer == Steer::Opponent)
+        d.inputs->simpleAI = true;
+    else
+        // The scenario writes the inputs by hand.
+        d.inputs->setEnabled(false);
+    return d;
 }
 
 } // namespace bk

@@ -12,6 +12,7 @@
 #include "app/lab/ScenarioRun.h"
 #include "app/lab/scenarios/LabInputs.h"
 #include "content/DuelScene.h"
+#include "content/WeaponTemplate.h"
 #include "fighter/FighterMeasures.h"
 #include "fighter/FighterMotion.h"
 #include "fighter/body/BK_Camera.h"
@@ -160,7 +161,7 @@ void runAutopilotApproach(ScenarioRun& run) {
 }
 
 // The opponent placed --distance m from the player's fighter, which stands
-// still; with a gun marked in its hand it backs away instead of closing in.
+// still; with a pistol in its hand it backs away and fires instead of closing in.
 void runPlacedApproach(ScenarioRun& run, bool gun) {
     Engine& engine = run.engine();
     const float distance = float(gun ? run.numberFlag("distance", 3, 2.1, kGunDistance - 0.1)
@@ -177,9 +178,14 @@ void runPlacedApproach(ScenarioRun& run, bool gun) {
     // walk: its strike keys still cycle, but no wind-up is thrown.
     opp.controller->enablePunch = false;
     opp.controller->enableKick = false;
-    // Weapons are not made yet: the flags its rules read say it holds a gun.
-    opp.weapons->weaponAssignedLeft = gun;
-    opp.weapons->isGun = gun;
+    // With a pistol in its hand from the start, taken up as a starting weapon.
+    if (gun) {
+        SceneObject& pistol = engine.instantiate(WeaponTemplate::make("Pistol"), at, kIdentity);
+        opp.weapons->weapons.emplace_back(&pistol);
+        opp.weapons->EquipWeaponNow();
+    }
+    long shots = 0;
+    bool locked = false;
 
     // The move reaches the bodies with the first step.
     float startGap = -1, closest = 1e9f, widest = 0, after2 = -1;
@@ -204,6 +210,9 @@ void runPlacedApproach(ScenarioRun& run, bool gun) {
         gaps.push_back(gap);
         if (gaps.size() > window)
             walkSpeed = std::max(walkSpeed, (gaps[gaps.size() - 1 - window] - gap) / 0.5f);
+        bool l = opp.weapons->shotLocked(false) || opp.weapons->shotLocked(true);
+        shots += l && !locked;
+        locked = l;
         bool there = gun ? gap >= kBackedAway : gap < kStrikingDistance;
         if (reachedAt < 0 && there) reachedAt = t;
     });
@@ -223,6 +232,8 @@ void runPlacedApproach(ScenarioRun& run, bool gun) {
     r.flag("player_upright", upright(*f.player));
     if (gun) {
         r.flag("backed_away", widest >= kBackedAway);
+        r.count("opponent_shots", shots);
+        r.check(shots > 0, "the opponent with a gun never fired");
         r.check(widest >= kBackedAway, "the opponent with a gun did not open the gap to " +
                                            figure(kGunDistance, " m", 0) + " (widest " +
                                            figure(widest, " m") + ")");
