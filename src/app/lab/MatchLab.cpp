@@ -15,6 +15,7 @@
 #include "content/FighterCatalog.h"
 #include "content/LevelCatalog.h"
 #include "content/MatchScene.h"
+#include "content/SoundBank.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_OutOfBounds.h"
 #include "fighter/body/BK_Player.h"
@@ -250,6 +251,11 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         for (int k = 0; k < o.count; ++k)
             take(play(o.seed + std::uint64_t(k), session.stage, session.player, o.maxSeconds));
     } else {
+        // What every match reads and no store holds is made once, before the
+        // workers are forked, rather than by each of them.
+        FighterCatalog::assets();
+        LevelCatalog::assets();
+        SoundBank::standard();
         // Each worker opens its own store (a database is never carried across
         // a fork) and plays every jobs-th match; their lines come back here
         // and are printed in seed order as soon as the ones before are in.
