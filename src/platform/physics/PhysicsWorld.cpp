@@ -934,11 +934,15 @@ void PhysicsWorld::Impl::beginContacts() {
 
 void PhysicsWorld::Impl::collectContacts() {
     // Predictive manifolds also sit in the dispatcher's list during the step;
-    // visit each once.
+    // visit each once. Looked up sorted: a crowd has many of both.
     const auto& predictive = world.predictiveManifolds();
+    predictiveSorted_.clear();
+    for (int i = 0; i < predictive.size(); ++i) predictiveSorted_.push_back(predictive[i]);
+    std::sort(predictiveSorted_.begin(), predictiveSorted_.end());
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (predictive.findLinearSearch(m) == predictive.size()) visitManifold(*m);
+        if (!std::binary_search(predictiveSorted_.begin(), predictiveSorted_.end(), m))
+            visitManifold(*m);
     }
     for (int i = 0; i < predictive.size(); ++i) visitManifold(*predictive[i]);
     ++substep_;

@@ -124,6 +124,7 @@ private:
 
     std::map<std::uint64_t, Pair> pairs_;
     int substep_ = 0;
+    std::vector<const btPersistentManifold*> predictiveSorted_;
     std::vector<Event> events_;
     // Pairs that ended this step, out of pairs_ until their events are
     // delivered; then, with those that ended unseen, spare nodes for the
