@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
@@ -250,6 +251,7 @@ void ColliderNative::placeObject(const Vec3& p, const Quat& q) {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e)
     : self(s), engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    BulletMemory::install();
     matrix.fill(0xffffffffu);
     filter.matrix = &matrix;
     world.getPairCache()->setOverlapFilterCallback(&filter);
