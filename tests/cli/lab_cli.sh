@@ -30,6 +30,21 @@ grep -qx "run: yes" "$tmp/c" || { echo "walk --run did not run"; cat "$tmp/c"; e
 run scenario walk --run 0 --seconds 0.5 >"$tmp/c" 2>/dev/null || true
 grep -qx "run: no" "$tmp/c" || { echo "walk --run 0 ran"; cat "$tmp/c"; exit 1; }
 
+# Matches played by worker processes print what one process prints, line for
+# line in seed order, a worker's error included.
+run matches --count 3 --seed 4 --max-seconds 4 --jobs 1 >"$tmp/j1" 2>/dev/null || true
+run matches --count 3 --seed 4 --max-seconds 4 --jobs 3 >"$tmp/j3" 2>/dev/null || true
+grep -q "^match: seed=6 " "$tmp/j1" || { echo "matches printed no line for seed 6"; cat "$tmp/j1"; exit 1; }
+cmp -s "$tmp/j1" "$tmp/j3" || { echo "--jobs 3 printed otherwise than --jobs 1:"; diff "$tmp/j1" "$tmp/j3"; exit 1; }
+run matches --count 2 --player 99 --jobs 1 >"$tmp/e1" 2>/dev/null || true
+run matches --count 2 --player 99 --jobs 2 >"$tmp/e2" 2>/dev/null || true
+grep -q "^result: FAIL --player 99" "$tmp/e2" || { echo "a worker's error was lost:"; cat "$tmp/e2"; exit 1; }
+cmp -s "$tmp/e1" "$tmp/e2" || { echo "a worker's error read otherwise:"; diff "$tmp/e1" "$tmp/e2"; exit 1; }
+
+run scenario crowd --fighters 3 --seconds 0.2 >"$tmp/crowd" 2>/dev/null || true
+grep -qx "fighters: 3" "$tmp/crowd" && grep -Eq "^real_time: (yes|no)$" "$tmp/crowd" &&
+    grep -q "^step_ms_p99: " "$tmp/crowd" || { echo "crowd gave no timings"; cat "$tmp/crowd"; exit 1; }
+
 expect_error() {
     local needle="$1"
     shift
@@ -50,4 +65,5 @@ expect_error "--every" scenario props --every 5
 expect_error "scenario needs a NAME" scenario
 expect_error "frobnicate" frobnicate
 expect_error "'2'" scenario walk --run 2
+expect_error "--jobs" matches --jobs 0
 echo "lab command line ok"

@@ -38,7 +38,7 @@ std::string LabOptions::usage() {
     return "usage: brawlkin-lab scenario NAME [--seconds S] [--seed N] [--frames-dir DIR --every "
            "K]\n"
            "       brawlkin-lab matches --count N [--seed S] [--stage K] [--player I] "
-           "[--max-seconds S] [--data-dir DIR]\n"
+           "[--max-seconds S] [--data-dir DIR] [--jobs J]\n"
            "       brawlkin-lab list\n"
            "  scenario NAME     run one named scenario headless and print its figures\n"
            "  matches           play N whole matches headless, the autopilot on the player's "
@@ -58,6 +58,9 @@ std::string LabOptions::usage() {
            "timeout (default 180)\n"
            "  --data-dir DIR    matches: the save store's folder (default: a fresh temporary "
            "one)\n"
+           "  --jobs J          matches: play J at once in worker processes, lines still in "
+           "seed order\n"
+           "                    (default: one per core; 1 with --data-dir)\n"
            "  --help            show this help\n";
 }
 
@@ -115,14 +118,17 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
                     "--every needs a whole number of steps of at least 1, got '" + v + "'");
             o.every = *n;
         } else if (o.command == Command::Matches &&
-                   (a == "--count" || a == "--stage" || a == "--player")) {
+                   (a == "--count" || a == "--stage" || a == "--player" || a == "--jobs")) {
             const std::string& v = value();
             std::optional<int> n = wholeNumber<int>(v);
             int least = a == "--player" ? 0 : 1;
             if (!n || *n < least)
                 throw std::invalid_argument(a + " needs a whole number of at least " +
                                             std::to_string(least) + ", got '" + v + "'");
-            (a == "--count" ? o.count : a == "--stage" ? o.stage : o.player) = *n;
+            (a == "--count"   ? o.count
+             : a == "--stage" ? o.stage
+             : a == "--jobs"  ? o.jobs
+                              : o.player) = *n;
         } else if (o.command == Command::Matches && a == "--max-seconds") {
             double s = positiveSeconds(a, value());
             o.maxSeconds = s;

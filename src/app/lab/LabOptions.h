@@ -8,7 +8,7 @@ namespace bk {
 
 // The lab's command line: `scenario NAME [--seconds S] [--seed N]
 // [--frames-dir DIR --every K]`, `matches --count N [--seed S] [--stage K]
-// [--player I] [--max-seconds S] [--data-dir DIR]`, `list`, `--help`.
+// [--player I] [--max-seconds S] [--data-dir DIR] [--jobs J]`, `list`, `--help`.
 struct LabOptions {
     enum class Command { Help, List, Scenario, Matches };
     Command command = Command::Help;
@@ -25,6 +25,9 @@ struct LabOptions {
     int player = -1;
     double maxSeconds = 180;
     std::string dataDir;
+    // Matches played at once in worker processes; 0: one per core (one with
+    // a data dir, whose store every match writes).
+    int jobs = 0;
     // Values of the scenario's own flags, by name without the dashes.
     std::map<std::string, std::string> extra;
 

@@ -11,9 +11,11 @@
 #include "app/lab/FightSoundness.h"
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
+#include "app/lab/MatchWorkers.h"
 #include "content/FighterCatalog.h"
 #include "content/LevelCatalog.h"
 #include "content/MatchScene.h"
+#include "content/SoundBank.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_OutOfBounds.h"
 #include "fighter/body/BK_Player.h"
@@ -210,37 +212,72 @@ std::string MatchLab::line(const Result& r) {
     return buf;
 }
 
-void MatchLab::run(const LabOptions& o, LabReport& report) {
-    std::unique_ptr<TemporaryStore> temporary;
+MatchLab::Session MatchLab::open(const LabOptions& o) {
+    Session session;
     if (o.dataDir.empty())
-        temporary = std::make_unique<TemporaryStore>();
+        session.temporary = std::make_shared<TemporaryStore>();
     else
         KeyValueStore::openShared(o.dataDir);
     CointainerManager::ProvideToFighters();
     GameManager::ProvideToFighters();
 
-    int stage = o.stage, player = o.player;
+    session.stage = o.stage;
+    session.player = o.player;
     {
         Engine probe(o.seed);
         SaveManager& s = *SaveManager::GetInstance();
-        if (stage <= 0) stage = int(s.GetStage());
-        if (player < 0) player = s.GetSelectedCharacter();
+        if (session.stage <= 0) session.stage = int(s.GetStage());
+        if (session.player < 0) session.player = s.GetSelectedCharacter();
     }
     std::size_t looks = FighterCatalog::assets().match.playerList.size();
-    if (player < 0 || std::size_t(player) >= looks)
+    if (session.player < 0 || std::size_t(session.player) >= looks)
         throw std::runtime_error((o.player >= 0 ? "--player " : "the saved fighter index ") +
-                                 std::to_string(player) + ": assets/fighters.json has " +
+                                 std::to_string(session.player) + ": assets/fighters.json has " +
                                  std::to_string(looks) + " fighters in match.playerList (0 to " +
                                  std::to_string(looks - 1) + ")");
+    return session;
+}
+
+void MatchLab::run(const LabOptions& o, LabReport& report) {
+    int jobs = o.jobs > 0 ? o.jobs : o.dataDir.empty() ? MatchWorkers::cores() : 1;
+    jobs = std::min(jobs, o.count);
+    int stage = 0;
+    std::vector<Result> results;
+    auto take = [&](Result r) {
+        report.text("match", line(r));
+        results.push_back(std::move(r));
+    };
+    if (jobs <= 1) {
+        Session session = open(o);
+        stage = session.stage;
+        for (int k = 0; k < o.count; ++k)
+            take(play(o.seed + std::uint64_t(k), session.stage, session.player, o.maxSeconds));
+    } else {
+        // What every match reads and no store holds is made once, before the
+        // workers are forked, rather than by each of them.
+        FighterCatalog::assets();
+        LevelCatalog::assets();
+        SoundBank::standard();
+        // Each worker opens its own store (a database is never carried across
+        // a fork) and plays every jobs-th match; their lines come back here
+        // and are printed in seed order as soon as the ones before are in.
+        stage = MatchWorkers::run(jobs, o.count, take,
+                                  [&o, jobs](int worker, const MatchWorkers::Send& send) {
+                                      Session session = open(o);
+                                      for (int k = worker; k < o.count; k += jobs)
+                                          send(k,
+                                               play(o.seed + std::uint64_t(k), session.stage,
+                                                    session.player, o.maxSeconds),
+                                               session.stage);
+                                  });
+    }
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
         falls = 0, lost = 0;
     long long coins = 0, frames = 0, behind = 0, behindSolid = 0;
     float deepest = 0, fastestRoot = 0, jointGap = 0, deepestPart = 0;
     std::vector<double> seconds;
-    for (int k = 0; k < o.count; ++k) {
-        Result r = play(o.seed + std::uint64_t(k), stage, player, o.maxSeconds);
-        report.text("match", line(r));
+    for (const Result& r : results) {
         wins += r.winner == "player";
         losses += r.winner == "enemy";
         timeouts += r.winner == "none";

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace bk {
@@ -47,10 +48,22 @@ public:
         int framesBehindSolidProp = 0;
     };
 
+    // Plays the run's matches (in worker processes with --jobs above 1; the
+    // lines are the same as with one, in seed order).
     static void run(const LabOptions& options, LabReport& report);
     // One match on the shared store, as run() plays it.
     static Result play(std::uint64_t seed, int stage, int player, double maxSeconds);
     static std::string line(const Result& r);
+
+private:
+    // The store the matches are played on (a fresh temporary one unless a
+    // data dir is given, removed with the last copy of temporary), the
+    // fighters' links to the game, and the stage and player resolved.
+    struct Session {
+        std::shared_ptr<void> temporary;
+        int stage = 1, player = 0;
+    };
+    static Session open(const LabOptions& options);
 };
 
 } // namespace bk

@@ -1,6 +1,7 @@
 #include "app/lab/ScenarioTable.h"
 
 #include "app/lab/scenarios/CombatScenarios.h"
+#include "app/lab/scenarios/CrowdScenario.h"
 #include "app/lab/scenarios/FighterScenarios.h"
 #include "app/lab/scenarios/LevelsScenario.h"
 #include "app/lab/scenarios/LocomotionScenarios.h"
@@ -90,6 +91,10 @@ const std::vector<Scenario>& scenarioTable() {
          4.0, &runShootScenario, "gap"},
         {"levels", "each level: spawns on solid ground, boxes rest on them, the edge is a drop",
          5.0, &runLevelsScenario},
+        {"crowd",
+         "--fighters N brawling in pairs on one floor: wall time of a frame (median, 99th "
+         "percentile, per fighter), whether it keeps up with real time",
+         5.0, &runCrowdScenario, "fighters"},
     };
     return table;
 }

@@ -3,8 +3,11 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
+#include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "platform/physics/PhysicsNative.h"
@@ -46,7 +49,97 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     int hitIndex = -1;
 };
 
+// The island a joint is solved in: its first body's, or its second's when
+// the first is in none (static or the world).
+int islandOf(const btTypedConstraint* c) {
+    const int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
 } // namespace
+
+// Hands the islands to the solver in batches of at least the solver info's
+// minimum size, each with its bodies, contacts and joints.
+struct IslandBatcher : btSimulationIslandManager::IslandCallback {
+    IslandBatcher(DynamicsWorld& w, btContactSolverInfo& info, btTypedConstraint** sorted,
+                  int count)
+        : w(w), info(info), sorted(sorted), count(count) {}
+
+    void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                       int numManifolds, int islandId) override {
+        if (islandId < 0) {
+            // Islands not split: everything in one go.
+            w.m_constraintSolver->solveGroup(bodies, numBodies, manifolds, numManifolds,
+                                             count ? sorted : nullptr, count, info,
+                                             w.getDebugDrawer(), w.getDispatcher());
+            return;
+        }
+        btTypedConstraint** first = nullptr;
+        int joints = 0;
+        if (islandId < w.islandStart_.size() && w.islandCount_[islandId] > 0) {
+            first = sorted + w.islandStart_[islandId];
+            joints = w.islandCount_[islandId];
+        }
+        if (info.m_minimumSolverBatchSize <= 1) {
+            w.m_constraintSolver->solveGroup(bodies, numBodies, manifolds, numManifolds, first,
+                                             joints, info, w.getDebugDrawer(), w.getDispatcher());
+            return;
+        }
+        for (int i = 0; i < numBodies; ++i) w.batchBodies_.push_back(bodies[i]);
+        for (int i = 0; i < numManifolds; ++i) w.batchManifolds_.push_back(manifolds[i]);
+        for (int i = 0; i < joints; ++i) w.batchConstraints_.push_back(first[i]);
+        if (w.batchConstraints_.size() + w.batchManifolds_.size() > info.m_minimumSolverBatchSize)
+            flush();
+    }
+
+    void flush() {
+        w.m_constraintSolver->solveGroup(
+            w.batchBodies_.size() ? &w.batchBodies_[0] : nullptr, w.batchBodies_.size(),
+            w.batchManifolds_.size() ? &w.batchManifolds_[0] : nullptr, w.batchManifolds_.size(),
+            w.batchConstraints_.size() ? &w.batchConstraints_[0] : nullptr,
+            w.batchConstraints_.size(), info, w.getDebugDrawer(), w.getDispatcher());
+        w.batchBodies_.resize(0);
+        w.batchManifolds_.resize(0);
+        w.batchConstraints_.resize(0);
+    }
+
+    DynamicsWorld& w;
+    btContactSolverInfo& info;
+    btTypedConstraint** sorted;
+    int count;
+};
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    const int n = getNumConstraints();
+    m_sortedConstraints.resize(n);
+    for (int i = 0; i < n; ++i) m_sortedConstraints[i] = m_constraints[i];
+    struct ByIsland {
+        bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const {
+            return islandOf(a) < islandOf(b);
+        }
+    };
+    m_sortedConstraints.quickSort(ByIsland());
+    // Sorted, each island's joints lie together.
+    islandStart_.resize(0);
+    islandCount_.resize(0);
+    for (int i = 0; i < n; ++i) {
+        const int island = islandOf(m_sortedConstraints[i]);
+        if (island < 0) continue;
+        if (island >= islandStart_.size()) {
+            islandStart_.resize(island + 1, 0);
+            islandCount_.resize(island + 1, 0);
+        }
+        if (islandCount_[island]++ == 0) islandStart_[island] = i;
+    }
+    batchBodies_.resize(0);
+    batchManifolds_.resize(0);
+    batchConstraints_.resize(0);
+    IslandBatcher batcher(*this, info, n ? &m_sortedConstraints[0] : nullptr, n);
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batcher);
+    batcher.flush();
+    m_constraintSolver->allSolved(info, m_debugDrawer);
+}
 
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     releasePredictiveContacts();

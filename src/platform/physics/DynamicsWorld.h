@@ -29,12 +29,26 @@ public:
     }
 
 protected:
+    // Bullet's own, but each island's joints found from a table made once
+    // per substep: Bullet looks them up by scanning every joint of the world
+    // for each island, which made a crowd's solve cost the square of its
+    // size. Islands are batched into the solver as Bullet batches them, so
+    // the answers are the same bit for bit.
+    void solveConstraints(btContactSolverInfo& info) override;
     // Bullet sweeps only single convex shapes, with a sphere at their centre.
     // We sweep each convex piece of the body (compounds too), so the contact
     // lies on the real surface and names the piece that hit.
     void createPredictiveContacts(btScalar timeStep) override;
     // Caps each body's spin (RigidBody::maxAngularVelocity) after the solve.
     void integrateTransforms(btScalar timeStep) override;
+
+private:
+    // Where each island's joints start among the sorted joints, and how many.
+    btAlignedObjectArray<int> islandStart_, islandCount_;
+    btAlignedObjectArray<btCollisionObject*> batchBodies_;
+    btAlignedObjectArray<btPersistentManifold*> batchManifolds_;
+    btAlignedObjectArray<btTypedConstraint*> batchConstraints_;
+    friend struct IslandBatcher;
 };
 
 } // namespace bk

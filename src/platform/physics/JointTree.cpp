@@ -12,6 +12,15 @@ namespace bk {
 
 namespace {
 
+// The block products run a column of 8 at once where the processor can (the
+// same operations in the same order, so the same answer bit for bit: no
+// fused multiply-adds, which ISO C++ mode does not contract to anyway).
+#if defined(__GNUC__) && defined(__x86_64__)
+#define BK_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define BK_WIDE_KERNEL
+#endif
+
 // Bounds at or beyond this are no bounds (Bullet clamps an infinite bound to
 // the largest float).
 constexpr btScalar kUnbounded = 1e30f;
@@ -37,8 +46,8 @@ template <class B>
     for (int r = 0; r < 8; ++r) y[r] = acc[r];
 }
 
-// out = a b.
-template <class B> void product(B& out, const B& a, const B& b) {
+// out = a b. Inlined, as addProduct is, so that the wide kernels get them wide.
+template <class B> [[gnu::always_inline]] inline void product(B& out, const B& a, const B& b) {
     for (int j = 0; j < 6; ++j) {
         for (int r = 0; r < 8; ++r) out.c[j][r] = 0;
         addProduct(out.c[j], a, b.c[j], 1);
@@ -46,7 +55,8 @@ template <class B> void product(B& out, const B& a, const B& b) {
 }
 
 // out = a bᵀ.
-template <class B> void productTransposed(B& out, const B& a, const B& b) {
+template <class B>
+[[gnu::always_inline]] inline void productTransposed(B& out, const B& a, const B& b) {
     for (int j = 0; j < 6; ++j) {
         btScalar bj[8];
         for (int k = 0; k < 6; ++k) bj[k] = b.c[k][j];
@@ -282,7 +292,8 @@ void JointTree::release(Joint& j, int r, btConstraintArray& rows,
     for (int c = 0; c < 6; ++c) j.ja.c[c][r] = j.jb.c[c][r] = 0;
 }
 
-bool JointTree::factor(const Tree& t, const btAlignedObjectArray<btSolverBody>& bodies) {
+BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
+                                      const btAlignedObjectArray<btSolverBody>& bodies) {
     // H = [M Jᵀ; J −C]: the bodies' masses, the joints' Jacobians and the
     // drives' compliance. A joint's unused rows (zero in its Jacobian) get −1
     // on the diagonal and stay out of everything else.
@@ -336,7 +347,8 @@ bool JointTree::factor(const Tree& t, const btAlignedObjectArray<btSolverBody>& 
     return true;
 }
 
-void JointTree::solve(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies) {
+BK_WIDE_KERNEL void JointTree::solve(btConstraintArray& rows,
+                                     btAlignedObjectArray<btSolverBody>& bodies) {
     for (Tree& t : trees_) {
         if (!t.ok) continue;
         if (t.dirty) {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
@@ -121,16 +122,25 @@ struct QueryFilter {
     std::uint32_t mask;
     bool triggers;
 
+    // Before the narrow phase: an object none of whose colliders is on a
+    // layer of the mask is never tested.
     bool accepts(const btCollisionObject* o) const {
         const PhysicsOwner* w = ownerOf(o);
-        return w && (triggers || w->kind != PhysicsOwner::Kind::Trigger);
+        if (!w || (!triggers && w->kind == PhysicsOwner::Kind::Trigger)) return false;
+        if (w->children.empty()) return w->collider && onMask(*w->collider);
+        for (const Collider* c : w->children)
+            if (c && onMask(*c)) return true;
+        return false;
+    }
+    bool onMask(const Collider& c) const {
+        return mask & Layers::bit(clampLayer(c.object().layer));
     }
     Collider* collider(const btCollisionObject* o,
                        const btCollisionWorld::LocalShapeInfo* info) const {
         const PhysicsOwner* w = ownerOf(o);
         if (!w) return nullptr;
         Collider* c = w->colliderAt(info ? info->m_triangleIndex : -1);
-        if (!c || !(mask & Layers::bit(clampLayer(c->object().layer)))) return nullptr;
+        if (!c || !onMask(*c)) return nullptr;
         return c;
     }
 };
@@ -241,6 +251,7 @@ void ColliderNative::placeObject(const Vec3& p, const Quat& q) {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e)
     : self(s), engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    BulletMemory::install();
     matrix.fill(0xffffffffu);
     filter.matrix = &matrix;
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -860,7 +871,9 @@ void PhysicsWorld::Impl::visitManifold(const btPersistentManifold& m) {
             counts = was != pairs_.end() && was->second.touching;
         }
         if (!counts) continue;
-        auto [it, fresh] = pairs_.try_emplace(key);
+        auto it = pairs_.find(key);
+        const bool fresh = it == pairs_.end();
+        if (fresh) it = addPair(key);
         Pair& p = it->second;
         if (fresh || !p.seen) {
             const PhysicsOwner* wa = swap ? w1 : w0;
@@ -892,6 +905,25 @@ void PhysicsWorld::Impl::visitManifold(const btPersistentManifold& m) {
     }
 }
 
+std::map<std::uint64_t, PhysicsWorld::Impl::Pair>::iterator
+PhysicsWorld::Impl::addPair(std::uint64_t key) {
+    if (spareNodes_.empty()) return pairs_.try_emplace(key).first;
+    auto node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = key;
+    return pairs_.insert(std::move(node)).position;
+}
+
+void PhysicsWorld::Impl::spare(PairNode node) {
+    // Kept with its points' room, and holding on to nothing it named.
+    Pair& p = node.mapped();
+    std::vector<RawPoint> points = std::move(p.points);
+    p = Pair{};
+    points.clear();
+    p.points = std::move(points);
+    spareNodes_.push_back(std::move(node));
+}
+
 void PhysicsWorld::Impl::beginContacts() {
     for (auto& [key, p] : pairs_) {
         p.seen = false;
@@ -904,33 +936,35 @@ void PhysicsWorld::Impl::beginContacts() {
 
 void PhysicsWorld::Impl::collectContacts() {
     // Predictive manifolds also sit in the dispatcher's list during the step;
-    // visit each once.
+    // visit each once. Looked up sorted: a crowd has many of both.
     const auto& predictive = world.predictiveManifolds();
+    predictiveSorted_.clear();
+    for (int i = 0; i < predictive.size(); ++i) predictiveSorted_.push_back(predictive[i]);
+    std::sort(predictiveSorted_.begin(), predictiveSorted_.end());
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (predictive.findLinearSearch(m) == predictive.size()) visitManifold(*m);
+        if (!std::binary_search(predictiveSorted_.begin(), predictiveSorted_.end(), m))
+            visitManifold(*m);
     }
     for (int i = 0; i < predictive.size(); ++i) visitManifold(*predictive[i]);
     ++substep_;
 }
 
-Collision PhysicsWorld::Impl::view(const Pair& p, bool fromA) const {
-    Collision c;
+void PhysicsWorld::Impl::view(const Pair& p, bool fromA, Collision& c) const {
     c.collider = fromA ? p.b : p.a;
     c.body = fromA ? p.bodyB : p.bodyA;
+    c.object.reset();
     if (Collider* other = c.collider.get()) c.object = Handle<SceneObject>(&other->object());
     c.relativeVelocity = fromA ? p.velocityB - p.velocityA : p.velocityA - p.velocityB;
     c.impulse = fromA ? p.impulse : -p.impulse;
-    c.contacts.reserve(p.points.size());
+    c.contacts.clear();
     for (const RawPoint& r : p.points)
         c.contacts.push_back({r.point, fromA ? r.normal : -r.normal, r.separation,
                               fromA ? p.a : p.b, fromA ? p.b : p.a});
-    return c;
 }
 
 void PhysicsWorld::Impl::deliverContacts() {
     events_.clear();
-    ended_.clear();
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         Pair& p = it->second;
         if (p.seen) {
@@ -943,11 +977,17 @@ void PhysicsWorld::Impl::deliverContacts() {
             // it rests exactly on a surface; one step apart is not an end.
             ++it;
         } else {
-            if (p.touching) {
-                ended_.push_back(std::move(p));
-                events_.push_back({EventType::End, &ended_.back()});
+            const bool touching = p.touching;
+            auto next = std::next(it);
+            PairNode node = pairs_.extract(it);
+            it = next;
+            if (touching) {
+                // The node keeps its place in memory however it is moved.
+                events_.push_back({EventType::End, &node.mapped()});
+                ended_.push_back(std::move(node));
+            } else {
+                spare(std::move(node));
             }
-            it = pairs_.erase(it);
         }
     }
     // Hooks may change anything but the pairs, so they run only once the
@@ -990,14 +1030,19 @@ void PhysicsWorld::Impl::deliverContacts() {
                 }
             });
         };
-        Collision fromA = view(pair, true);
+        // Each side's report is written into a kept one, so that reports
+        // cost no allocation once their points have fitted.
+        Collision& fromA = views_[0];
+        view(pair, true, fromA);
         tell(*a, fromA, pair.bodyA.get());
         if (Collider* b2 = pair.b.get()) {
-            Collision fromB = view(pair, false);
+            Collision& fromB = views_[1];
+            view(pair, false, fromB);
             tell(*b2, fromB, pair.bodyB.get());
         }
     }
     events_.clear();
+    for (PairNode& node : ended_) spare(std::move(node));
     ended_.clear();
 }
 
@@ -1026,7 +1071,10 @@ bool PhysicsWorld::Impl::cast(const Vec3& origin, float radius, const Vec3& dire
     Vec3 dir = normalizedOrZero(direction);
     if (isZero(dir) || !(maxDistance > 0)) return false;
     maxDistance = std::min(maxDistance, kMaxCastDistance);
-    syncStructure();
+    // The colliders as the last step resolved them, and any added or removed
+    // since: resolving every collider again on each cast made a crowd's
+    // casts cost the square of its size.
+    syncIfChanged();
     QueryFilter filter{layerMask,
                        triggers == QueryTriggers::Collide ||
                            (triggers == QueryTriggers::UseGlobal && self.queriesHitTriggers)};

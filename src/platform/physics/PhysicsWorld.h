@@ -82,6 +82,9 @@ public:
     // Global default for casts asked with QueryTriggers::UseGlobal.
     bool queriesHitTriggers = true;
 
+    // Casts see the colliders as the last step resolved them, and those added
+    // or removed since; a collider's shape or parent edited in between counts
+    // from the next step.
     // Nearest hit along the ray; casts starting inside a collider do not see it.
     bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                  float maxDistance = kMaxCastDistance,

@@ -2,7 +2,6 @@
 // The Bullet world behind PhysicsWorld and its bookkeeping. Platform sources only.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -116,12 +115,23 @@ private:
     void collectContacts();
     void visitManifold(const btPersistentManifold& m);
     void deliverContacts();
-    Collision view(const Pair& p, bool fromA) const;
+    void view(const Pair& p, bool fromA, Collision& out) const;
+
+    using PairNode = std::map<std::uint64_t, Pair>::node_type;
+    // A pair for a key not in pairs_, on a spare node when there is one.
+    std::map<std::uint64_t, Pair>::iterator addPair(std::uint64_t key);
+    void spare(PairNode node);
 
     std::map<std::uint64_t, Pair> pairs_;
     int substep_ = 0;
+    std::vector<const btPersistentManifold*> predictiveSorted_;
     std::vector<Event> events_;
-    std::deque<Pair> ended_; // a deque keeps the events' pointers valid
+    // Pairs that ended this step, out of pairs_ until their events are
+    // delivered; then, with those that ended unseen, spare nodes for the
+    // pairs that begin later, so that pairs coming and going allocate nothing.
+    std::vector<PairNode> ended_;
+    std::vector<PairNode> spareNodes_;
+    Collision views_[2];
 };
 
 } // namespace bk

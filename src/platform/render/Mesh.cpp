@@ -86,6 +86,16 @@ void roundShape(Mesh& m, float radius, float stretch, Mesh::Axis axis, int segme
         }
 }
 
+// Makes m the given unit shape stretched by scale, unless it is that shape
+// or flat along an axis (which the normals could not follow).
+void stretchOf(Mesh& m, std::shared_ptr<const Mesh> unit, const Vec3& scale) {
+    if (scale == Vec3(1) ||
+        !(std::min({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}) > 1e-6f))
+        return;
+    m.unit = std::move(unit);
+    m.unitScale = scale;
+}
+
 } // namespace
 
 Mesh::Mesh() : id_(g_nextMeshId++) {}
@@ -123,19 +133,28 @@ std::shared_ptr<const Mesh> Mesh::box(const Vec3& size) {
             for (auto& c : corners) m.vertices.push_back({(n + u * c[0] + v * c[1]) * h, n});
             quad(m, base, base + 1, base + 2, base + 3);
         }
+        if (size != Vec3(1)) stretchOf(m, box(Vec3(1)), size);
     });
 }
 
 std::shared_ptr<const Mesh> Mesh::sphere(float radius, int segments, int rings) {
-    return cached(key("sphere", {radius, double(segments), double(rings)}),
-                  [&](Mesh& m) { roundShape(m, radius, 0, Axis::Y, segments, rings); });
+    return cached(key("sphere", {radius, double(segments), double(rings)}), [&](Mesh& m) {
+        roundShape(m, radius, 0, Axis::Y, segments, rings);
+        if (radius != 0.5f) stretchOf(m, sphere(0.5f, segments, rings), Vec3(2 * radius));
+    });
 }
 
 std::shared_ptr<const Mesh> Mesh::capsule(float radius, float height, Axis axis, int segments,
                                           int rings) {
     float stretch = std::max(height * 0.5f - radius, 0.0f);
     return cached(key("capsule", {radius, height, double(axis), double(segments), double(rings)}),
-                  [&](Mesh& m) { roundShape(m, radius, stretch, axis, segments, rings); });
+                  [&](Mesh& m) {
+                      roundShape(m, radius, stretch, axis, segments, rings);
+                      // Only a uniform stretch keeps the caps round.
+                      if (radius != 0.5f && radius > 0)
+                          stretchOf(m, capsule(0.5f, 0.5f * height / radius, axis, segments, rings),
+                                    Vec3(2 * radius));
+                  });
 }
 
 std::shared_ptr<const Mesh> Mesh::cylinder(float radius, float height, Axis axis, int segments) {
@@ -165,6 +184,9 @@ std::shared_ptr<const Mesh> Mesh::cylinder(float radius, float height, Axis axis
             for (int j = 0; j < segments; ++j)
                 m.indices.insert(m.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
         }
+        if (radius != 0.5f || height != 1)
+            stretchOf(m, cylinder(0.5f, 1, axis, segments),
+                      alongAxis({2 * radius, height, 2 * radius}, axis));
     });
 }
 
@@ -175,6 +197,7 @@ std::shared_ptr<const Mesh> Mesh::plane(const Vec2& size) {
         m.vertices = {
             {{-h.x, 0, -h.y}, n}, {{h.x, 0, -h.y}, n}, {{h.x, 0, h.y}, n}, {{-h.x, 0, h.y}, n}};
         quad(m, 0, 1, 2, 3);
+        if (size != Vec2(1)) stretchOf(m, plane(Vec2(1)), {size.x, 1, size.y});
     });
 }
 

@@ -24,6 +24,12 @@ public:
     std::vector<std::uint32_t> indices; // three per triangle, wound outward
     Vec3 boundsMin{0};
     Vec3 boundsMax{0};
+    // A generated shape is the unit one of its kind (and proportions, for a
+    // capsule) stretched by unitScale; the renderer draws it as that, so that
+    // boxes of every size, say, go in one instanced call. Empty for the unit
+    // shapes themselves and for meshes built by hand.
+    std::shared_ptr<const Mesh> unit;
+    Vec3 unitScale{1};
 
     // Unique per mesh for the lifetime of the process (GPU caches key on it).
     std::uint64_t id() const { return id_; }

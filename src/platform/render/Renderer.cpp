@@ -387,13 +387,17 @@ struct Renderer::Impl {
         blended.clear();
         for (MeshRenderer* mr : engine.findComponents<MeshRenderer>()) {
             if (!mr->isActiveAndEnabled() || !mr->mesh || mr->mesh->indices.empty()) continue;
-            auto [it, added] = groupIndex.try_emplace(mr->mesh.get(), groups.size());
+            // A generated shape goes in with every other of its kind, as the
+            // unit shape stretched.
+            const std::shared_ptr<const Mesh>& drawn = mr->mesh->unit ? mr->mesh->unit : mr->mesh;
+            auto [it, added] = groupIndex.try_emplace(drawn.get(), groups.size());
             if (added) groups.push_back({});
             Group& g = groups[it->second];
-            g.mesh = mr->mesh.get();
-            g.keep = mr->mesh;
+            g.mesh = drawn.get();
+            g.keep = drawn;
 
-            Mat4 m = mr->worldMatrix();
+            const Mat4 world = mr->worldMatrix();
+            const Mat4 m = mr->mesh->unit ? glm::scale(world, mr->mesh->unitScale) : world;
             glm::mat3 basis(m);
             float det = glm::determinant(basis);
             glm::mat3 n = std::abs(det) > 1e-12f ? glm::inverseTranspose(basis) : basis;
@@ -408,7 +412,7 @@ struct Renderer::Impl {
                 g.opaque.push_back(d);
                 continue;
             }
-            Vec3 centre = Vec3(m * Vec4((mr->mesh->boundsMin + mr->mesh->boundsMax) * 0.5f, 1));
+            Vec3 centre = Vec3(world * Vec4((mr->mesh->boundsMin + mr->mesh->boundsMax) * 0.5f, 1));
             blended.push_back({d, g.mesh, glm::length(centre - eye)});
         }
         // Drop groups of meshes no longer drawn so the table does not grow without bound.

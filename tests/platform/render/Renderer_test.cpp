@@ -193,6 +193,52 @@ TEST_F(RendererTest, ManyCopiesOfAFewMeshesCostOneCallPerMeshAndPass) {
     EXPECT_EQ(s.drawCalls, 3 * 2 + 1);
 }
 
+TEST_F(RendererTest, GeneratedShapesOfEverySizeShareTheirKindsCall) {
+    camera({0, 8, -20}, {0, 0, 0});
+    engine->createObject("Sun").addComponent<Light>().transform().setRotation(euler(50, 30, 0));
+    // Boxes, spheres and cylinders of any size are one shape each; capsules
+    // only with the same proportions (their caps must stay round).
+    std::vector<std::shared_ptr<const Mesh>> shapes;
+    for (int i = 0; i < 8; ++i) {
+        float k = 0.1f + 0.05f * float(i);
+        shapes.push_back(Mesh::box({k, 2 * k, 0.3f}));
+        shapes.push_back(Mesh::sphere(k));
+        shapes.push_back(Mesh::cylinder(k, 3 * k));
+        shapes.push_back(Mesh::capsule(k, 4 * k));
+    }
+    shapes.push_back(Mesh::capsule(0.2f, 1.0f));
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        SceneObject& o = engine->createObject("Part");
+        o.transform().setPosition({float(i % 8) - 4, 0, float(i / 8)});
+        o.addComponent<MeshRenderer>(shapes[i], Material::ofColor({0.5f, 0.5f, 0.9f}));
+    }
+    renderer->render();
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.instances, int(shapes.size()));
+    EXPECT_EQ(s.meshGroups, 5);
+    EXPECT_EQ(s.drawCalls, 5 * 2 + 1);
+}
+
+TEST_F(RendererTest, AStretchedBoxCoversWhatItsSizeDoes) {
+    camera({0, 0, -5}, {0, 0, 0});
+    // Drawn as the unit box stretched: 4 m wide and 0.5 m high at 4.75 m,
+    // it covers the middle of the screen's width and a thin band of its height.
+    box({0, 0, 0}, {4, 0.5f, 0.5f}, {1, 0, 0}, true);
+    glm::ivec2 size;
+    std::vector<std::uint8_t> px = frame(size);
+    auto red = [&](float fx, float fy) {
+        glm::u8vec3 c = at(px, size, fx, fy);
+        return c.r > 200 && c.g < 60 && c.b < 60;
+    };
+    EXPECT_TRUE(red(0.5f, 0.5f));
+    EXPECT_TRUE(red(0.35f, 0.5f));
+    EXPECT_TRUE(red(0.65f, 0.5f));
+    EXPECT_FALSE(red(0.1f, 0.5f));
+    EXPECT_FALSE(red(0.9f, 0.5f));
+    EXPECT_FALSE(red(0.5f, 0.4f));
+    EXPECT_FALSE(red(0.5f, 0.6f));
+}
+
 TEST_F(RendererTest, TheTwoDimensionalLayerDrawsOnTopInPixels) {
     camera({0, 0, -5}, {0, 0, 0});
     box({0, 0, 0}, Vec3(3), {1, 1, 1}, true);

@@ -1,0 +1,292 @@
+// Cost of the fixed step of real fighters from the fighter template brawling
+// in pairs, beside the bare Bullet step of the same bodies and joints; and the
+// heap allocations a fixed step makes (this binary counts every operator new).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include "content/Crowd.h"
+#include "platform/physics/PhysicsNative.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+std::atomic<long> gAllocations{0};
+
+void* allocate(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t n, std::align_val_t a) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    std::size_t align = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+
+// Bullet allocates through its own hook; count those too.
+void* bulletAllocate(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n);
+}
+
+const bool gBulletCounted = [] {
+    btAlignedAllocSetCustom(bulletAllocate, std::free);
+    return true;
+}();
+
+} // namespace
+
+void* operator new(std::size_t n) {
+    return allocate(n);
+}
+void* operator new[](std::size_t n) {
+    return allocate(n);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return allocateAligned(n, a);
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return allocateAligned(n, a);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace bk;
+
+constexpr double kStep = 0.02;
+// Long enough for every pair to have closed in and be trading blows.
+constexpr double kWarmUp = 2.5;
+
+struct Brawl {
+    explicit Brawl(int fighters) : engine(1) {
+        Crowd::build(engine, fighters);
+        engine.run(kWarmUp, kStep);
+    }
+    Engine engine;
+};
+
+// One brawl per size, kept for the whole run: both benchmarks of a size and
+// their repetitions go on with the same fight rather than warming up again.
+Brawl& brawlOf(int fighters) {
+    static std::map<int, std::unique_ptr<Brawl>> brawls;
+    auto& b = brawls[fighters];
+    if (!b) b = std::make_unique<Brawl>(fighters);
+    return *b;
+}
+
+void perFighter(benchmark::State& state, int fighters) {
+    state.counters["fighters"] = fighters;
+    state.counters["per_fighter"] = benchmark::Counter(
+        fighters, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One engine frame of 0.02 s: the fighters' hooks, one fixed step of the
+// world (twelve substeps), contact reports, frame hooks and timed calls.
+void BM_Fighters(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Brawl& brawl = brawlOf(n);
+    long steps = 0;
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        brawl.engine.frame(kStep);
+        ++steps;
+    }
+    state.counters["allocs_per_step"] = double(gAllocations.load() - before) / double(steps);
+    perFighter(state, n);
+}
+BENCHMARK(BM_Fighters)->Arg(1)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The same bodies, shapes, joints (our joint constraint) and solver (the
+// exact tree solve) in a plain Bullet world at the same substeps and
+// iterations: what the step would cost with none of the game's components,
+// our bookkeeping, casts or contact reports round it. Before each timed step
+// the brawl takes its own step (untimed) and the bare world is set to the
+// poses, velocities and joint rows it left, so both step the same fight.
+class BareWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void step(btScalar dt, int substeps) {
+        saveKinematicState(dt);
+        applyGravity();
+        for (int i = 0; i < substeps; ++i) internalSingleStepSimulation(dt / substeps);
+        synchronizeMotionStates();
+        clearForces();
+    }
+};
+
+struct Bare {
+    explicit Bare(PhysicsWorld& from)
+        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        auto& src = PhysicsAccess::of(from);
+        const btContactSolverInfo& info = src.world.getSolverInfo();
+        world.getSolverInfo().m_numIterations = info.m_numIterations;
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold =
+            info.m_splitImpulsePenetrationThreshold;
+        world.getDispatchInfo().m_useContinuous = true;
+        world.setGravity(src.world.getGravity());
+        solver.exactTrees = src.solver.exactTrees;
+        substeps = src.substeps;
+        // The same pairs as the game's world: the layers and "a body never
+        // meets itself" (the copies keep the originals' owners).
+        filter.matrix = &src.matrix;
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+
+        std::unordered_map<const btRigidBody*, btRigidBody*> copies;
+        for (RigidBody* b : src.bodies) {
+            const btRigidBody& o = *PhysicsAccess::of(*b).body;
+            btScalar mass = o.getInvMass() > 0 ? 1 / o.getInvMass() : 0;
+            btVector3 inertia(0, 0, 0);
+            const btVector3& inv = o.getInvInertiaDiagLocal();
+            for (int k = 0; k < 3; ++k) inertia[k] = inv[k] > 0 ? 1 / inv[k] : 0;
+            btRigidBody::btRigidBodyConstructionInfo ci(
+                mass, nullptr, const_cast<btCollisionShape*>(o.getCollisionShape()), inertia);
+            auto copy = std::make_unique<btRigidBody>(ci);
+            copy->setCenterOfMassTransform(o.getCenterOfMassTransform());
+            copy->setLinearVelocity(o.getLinearVelocity());
+            copy->setAngularVelocity(o.getAngularVelocity());
+            copy->setCollisionFlags(o.getCollisionFlags());
+            copy->setFriction(o.getFriction());
+            copy->setRestitution(o.getRestitution());
+            copy->setCcdMotionThreshold(o.getCcdMotionThreshold());
+            copy->setCcdSweptSphereRadius(o.getCcdSweptSphereRadius());
+            copy->setActivationState(DISABLE_DEACTIVATION);
+            copy->setUserPointer(o.getUserPointer());
+            world.addRigidBody(copy.get(), -1, -1);
+            copy->setFlags(o.getFlags());
+            copy->setGravity(o.getGravity());
+            copies[&o] = copy.get();
+            bodyPairs.push_back({&o, copy.get()});
+            bodies.push_back(std::move(copy));
+        }
+        for (Collider* c : src.colliders) {
+            const ColliderNative& n = PhysicsAccess::of(*c);
+            if (n.placement != ColliderNative::Placement::Standalone) continue;
+            auto copy = std::make_unique<btCollisionObject>();
+            copy->setCollisionShape(const_cast<btCollisionShape*>(n.object.getCollisionShape()));
+            copy->setWorldTransform(n.object.getWorldTransform());
+            copy->setCollisionFlags(n.object.getCollisionFlags());
+            copy->setFriction(n.object.getFriction());
+            copy->setRestitution(n.object.getRestitution());
+            copy->setUserPointer(n.object.getUserPointer());
+            world.addCollisionObject(copy.get(), -1, -1);
+            statics.push_back(std::move(copy));
+        }
+        for (Joint* j : src.joints) {
+            const JointNative& n = PhysicsAccess::of(*j);
+            if (!n.constraint) continue;
+            const JointConstraint& o = *n.constraint;
+            btRigidBody& a = *copies.at(&o.getRigidBodyA());
+            auto b = copies.find(&o.getRigidBodyB());
+            btRigidBody& bb = b != copies.end() ? *b->second : btTypedConstraint::getFixedBody();
+            auto copy = std::make_unique<JointConstraint>(a, bb, o.frameA, o.frameB);
+            world.addConstraint(copy.get(), b != copies.end() && !j->enableCollision);
+            joints.push_back({&n, std::move(copy)});
+        }
+        sync();
+    }
+    // Takes the brawl's state as its last step left it; joints it has lost
+    // since are dropped here too.
+    void sync() {
+        for (auto& [from, copy] : bodyPairs) {
+            copy->setCenterOfMassTransform(from->getCenterOfMassTransform());
+            copy->setInterpolationWorldTransform(from->getCenterOfMassTransform());
+            copy->setLinearVelocity(from->getLinearVelocity());
+            copy->setAngularVelocity(from->getAngularVelocity());
+        }
+        for (auto& [from, copy] : joints) {
+            if (!copy) continue;
+            if (!from->constraint) {
+                world.removeConstraint(copy.get());
+                copy.reset();
+                continue;
+            }
+            copy->rows = from->constraint->rows;
+        }
+    }
+    ~Bare() {
+        for (auto& j : joints)
+            if (j.second) world.removeConstraint(j.second.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& s : statics) world.removeCollisionObject(s.get());
+    }
+    void step(btScalar dt) {
+        for (auto& j : joints)
+            if (j.second) j.second->beginStep(dt / substeps);
+        world.step(dt, substeps);
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    JointSolver solver;
+    LayerFilter filter;
+    BareWorld world;
+    int substeps = 1;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::pair<const btRigidBody*, btRigidBody*>> bodyPairs;
+    std::vector<std::pair<const JointNative*, std::unique_ptr<JointConstraint>>> joints;
+};
+
+void BM_BareBullet(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Brawl& brawl = brawlOf(n);
+    Bare bare(PhysicsWorld::of(brawl.engine));
+    for (auto _ : state) {
+        state.PauseTiming();
+        brawl.engine.frame(kStep);
+        bare.sync();
+        state.ResumeTiming();
+        bare.step(kStep);
+    }
+    perFighter(state, n);
+}
+BENCHMARK(BM_BareBullet)->Arg(1)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+
+#include "app/lab/MatchLab.h"
+
+namespace bk {
+
+// Plays a run's matches in worker processes: each worker is forked before
+// anything is opened, plays its share, and sends each result back over a
+// pipe; they are handed on in match order as soon as the ones before are in.
+class MatchWorkers {
+public:
+    // Hands back match `index`'s result and the stage it was fought at.
+    using Send = std::function<void(int index, const MatchLab::Result& result, int stage)>;
+
+    // The cores this machine offers (at least 1).
+    static int cores();
+    // Runs work(worker, send) in each of `jobs` workers, which between them
+    // send every index from 0 to count - 1 once; take sees the results in
+    // index order. Returns the stage the workers reported. Throws
+    // std::runtime_error with a worker's own error, or when a worker stops
+    // before sending its share.
+    static int run(int jobs, int count, const std::function<void(MatchLab::Result)>& take,
+                   const std::function<void(int worker, const Send& send)>& work);
+};
+
+} // namespace bk
