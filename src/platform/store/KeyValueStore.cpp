@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 
 namespace bk {
 
@@ -35,19 +36,8 @@ constexpr const char* kCreateTable =
 // A NaN float is kept as NULL: SQLite has no NaN REAL.
 using Value = std::variant<std::int64_t, double, std::string>;
 
-// Messages are one line even when a key or a path holds control characters.
 std::string printable(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return Printable::escaped(text);
 }
 
 std::string shown(const fs::path& p) {
@@ -55,10 +45,7 @@ std::string shown(const fs::path& p) {
 }
 
 std::string quotedKey(std::string_view key) {
-    std::string out(1, '"');
-    out += printable(key);
-    out += '"';
-    return out;
+    return Printable::quoted(key);
 }
 
 int toInt(const Value& v, int def) {
@@ -573,6 +560,14 @@ float KeyValueStore::getFloat(std::string_view key, float def) const {
 std::string KeyValueStore::getString(std::string_view key, std::string_view def) const {
     return m_impl->get(key, std::string(def),
                        [](const Value& v, const std::string& d) { return toString(v, d); });
+}
+
+std::optional<double> KeyValueStore::getNumber(std::string_view key) const {
+    return m_impl->get(key, std::optional<double>(), [](const Value& v, std::optional<double>) {
+        if (auto* i = std::get_if<std::int64_t>(&v)) return std::optional<double>(double(*i));
+        if (auto* d = std::get_if<double>(&v)) return std::optional<double>(*d);
+        return std::optional<double>(std::numeric_limits<double>::quiet_NaN());
+    });
 }
 
 void KeyValueStore::setInt(std::string_view key, int value) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ public:
     int getInt(std::string_view key, int def) const;
     float getFloat(std::string_view key, float def) const;
     std::string getString(std::string_view key, std::string_view def) const;
+    // The number stored under `key` as it was written, for readers that check
+    // it themselves: nullopt when absent, NaN when what is there is no number.
+    std::optional<double> getNumber(std::string_view key) const;
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);

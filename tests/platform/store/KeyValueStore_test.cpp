@@ -161,6 +161,39 @@ TEST_P(StoreKinds, AReadOfAnotherKindConvertsNumbersAndNeverMixesText) {
     EXPECT_EQ(store.getString("x", "def"), "def");
 }
 
+TEST_P(StoreKinds, ARawNumberReadAnswersWhatIsThereUnconverted) {
+    EXPECT_FALSE(store.getNumber("x"));
+    store.setInt("x", 2147483647);
+    EXPECT_EQ(store.getNumber("x"), 2147483647.0);
+    store.setFloat("x", 2.5f);
+    EXPECT_EQ(store.getNumber("x"), 2.5);
+    store.setFloat("x", 1e30f);
+    EXPECT_EQ(store.getNumber("x"), double(1e30f));
+    for (auto write : {std::function<void()>([&] { store.setString("x", "12"); }),
+                       std::function<void()>([&] { store.setFloat("x", NAN); })}) {
+        write();
+        ASSERT_TRUE(store.getNumber("x"));
+        EXPECT_TRUE(std::isnan(*store.getNumber("x")));
+    }
+}
+
+TEST(KeyValueStore, ANullOrABigIntegerPutThereByHandReadsAsTheNumberItIs) {
+    TempDir dir;
+    const fs::path file = dir.path() / "brawlkin.db";
+    {
+        KeyValueStore s(file);
+        s.setInt("made", 1);
+    }
+    rawSql(file, "insert into kv values('null', NULL), ('big', 2147483648), ('huge', 1e300)");
+    KeyValueStore s(file);
+    ASSERT_TRUE(s.getNumber("null"));
+    EXPECT_TRUE(std::isnan(*s.getNumber("null")));
+    EXPECT_EQ(s.getNumber("big"), 2147483648.0);
+    EXPECT_EQ(s.getNumber("huge"), 1e300);
+    // The int read of a value beyond an int is its default, never a wrapped number.
+    EXPECT_EQ(s.getInt("big", -7), -7);
+}
+
 TEST_P(StoreKinds, KeysAreDataWhateverTheyHoldIn) {
     using namespace std::string_literals;
     const std::vector<std::string> keys = {
