@@ -1,7 +1,10 @@
 #include "platform/store/KeyValueStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +13,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -109,6 +114,22 @@ Opened classify(int rc, bool fileExisted) {
     }
 }
 
+// `file` as a "file:" URI: anything but letters, digits and "/-._~" escaped.
+std::string uriOf(const fs::path& file) {
+    std::string out = "file:";
+    std::error_code ec;
+    for (unsigned char c : fs::absolute(file, ec).string()) {
+        if (std::isalnum(c) || std::string_view("/-._~").find(char(c)) != std::string_view::npos) {
+            out += char(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
 // One open database with its two statements.
 class Connection {
 public:
@@ -123,13 +144,23 @@ public:
     }
 
     // Opens and checks the store file; on failure `why` says what was wrong.
-    static std::pair<Opened, std::unique_ptr<Connection>> open(const fs::path& file,
-                                                               std::string& why) {
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
+
+    // ReadOnly only reads, for a file we may not write; Immutable also makes
+    // no side files, for a folder we may not write (SQLite needs a -shm to
+    // read a WAL file otherwise).
+    static std::pair<Opened, std::unique_ptr<Connection>>
+    open(const fs::path& file, std::string& why, Mode mode = Mode::ReadWrite) {
         std::error_code ec;
         const bool existed = fs::exists(file, ec);
         auto c = std::unique_ptr<Connection>(new Connection);
-        int rc = sqlite3_open_v2(file.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+        int rc = mode == Mode::ReadWrite
+                     ? sqlite3_open_v2(file.c_str(), &c->m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                 : mode == Mode::ReadOnly
+                     ? sqlite3_open_v2(file.c_str(), &c->m_db, SQLITE_OPEN_READONLY, nullptr)
+                     : sqlite3_open_v2((uriOf(file) + "?immutable=1").c_str(), &c->m_db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc == SQLITE_OK)
             rc = c->prepare(why);
         else
@@ -383,6 +414,46 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& why) {
     return fs::path(name);
 }
 
+// Creates the folders missing on the way to `dir`, each readable by its owner
+// only: progress is nobody else's business. Folders already there are left as
+// they are (a --data-dir of /tmp must stay /tmp).
+void makePrivateFolders(const fs::path& dir, std::error_code& ec) {
+    if (fs::exists(dir, ec) || ec) return;
+    if (dir.has_parent_path() && dir.parent_path() != dir)
+        makePrivateFolders(dir.parent_path(), ec);
+    if (ec) return;
+    if (fs::create_directory(dir, ec)) fs::permissions(dir, fs::perms::owner_all, ec);
+}
+
+// Whether a WAL with anything in it lies beside the store file.
+bool hasWal(const fs::path& file) {
+    std::error_code ec;
+    const fs::path wal = file.string() + "-wal";
+    // One that cannot even be looked at counts as there: nothing is ignored unseen.
+    if (!fs::exists(wal, ec)) return bool(ec);
+    const auto size = fs::file_size(wal, ec);
+    return ec || size != 0;
+}
+
+// Makes a missing store file empty (SQLite reads that as a new database) with
+// the owner's bits only, so it is never readable by others even for a moment.
+void createPrivate(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+// The store file and its side files for their owner alone; SQLite gives the
+// -wal and -shm the main file's mode. Bits are only taken away, so a file
+// made read-only stays read-only.
+void keepPrivate(const fs::path& file) {
+    std::error_code ec;
+    auto perms = fs::status(file, ec).permissions();
+    if (ec || (perms & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none) return;
+    fs::permissions(file, perms & fs::perms::owner_all, ec);
+    for (const char* side : {"-wal", "-shm"})
+        fs::permissions(file.string() + side, perms & fs::perms::owner_all, ec);
+}
+
 } // namespace
 
 struct KeyValueStore::Impl {
@@ -422,7 +493,7 @@ struct KeyValueStore::Impl {
         close();
         std::error_code ec;
         fs::path dir = path.parent_path();
-        if (!dir.empty()) fs::create_directories(dir, ec);
+        if (!dir.empty()) makePrivateFolders(dir, ec);
         if (ec) {
             toMemory("store: cannot create the data folder " + shown(dir) + " (" + ec.message() +
                      "); progress will not be saved this run");
@@ -438,16 +509,35 @@ struct KeyValueStore::Impl {
             why =
                 fs::is_directory(st) ? "a folder stands in its place" : "it is not a regular file";
         } else {
+            if (!existed) createPrivate(path);
             auto [r, conn] = Connection::open(path, why);
             result = r;
             db = std::move(conn);
+            // A file in a folder we may not write (no room for the WAL's side
+            // files) may still read: the player sees their progress.
+            if ((r == Opened::Unreadable || r == Opened::Unavailable) && existed) {
+                std::string readWhy;
+                auto [ro, roConn] = Connection::open(path, readWhy, Connection::Mode::ReadOnly);
+                // Immutable ignores a WAL: only when there is none to lose.
+                if (ro != Opened::ReadOnly && !hasWal(path))
+                    std::tie(ro, roConn) =
+                        Connection::open(path, readWhy, Connection::Mode::Immutable);
+                if (ro == Opened::ReadOnly) {
+                    result = ro;
+                    db = std::move(roConn);
+                }
+            }
         }
         file = path;
-        if (result == Opened::Ok) return;
+        if (result == Opened::Ok) {
+            keepPrivate(path);
+            return;
+        }
         if (result == Opened::ReadOnly) {
             readOnly = true;
-            logLine("store: " + shown(path) +
-                    " is read-only; progress is read from it but will not be saved this run");
+            logLine("store: progress will not be saved: " + shown(path) + " is read-only" +
+                    (why.empty() ? "" : " (" + printable(why) + ")") +
+                    "; the progress in it is read");
             return;
         }
         if (result == Opened::Unavailable) {
@@ -467,6 +557,7 @@ struct KeyValueStore::Impl {
             return;
         }
         std::string freshWhy;
+        createPrivate(path);
         auto [r, conn] = Connection::open(path, freshWhy);
         if (r != Opened::Ok) {
             toMemory("store: " + shown(path) + was + printable(why) + ") and was moved aside to " +

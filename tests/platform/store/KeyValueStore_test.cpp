@@ -547,6 +547,66 @@ TEST_F(ForbiddenFile, AFolderThatCannotBeWrittenKeepsValuesInMemory) {
     EXPECT_FALSE(fs::exists(file));
 }
 
+TEST_F(ForbiddenFile, AStoreInAFolderThatCannotBeWrittenIsReadWithOneLine) {
+    {
+        KeyValueStore s(file);
+        s.setInt("STAGEKEY", 12);
+    }
+    // The file itself stays writable: only the folder (where the WAL's side
+    // files go) is not.
+    fs::permissions(file, fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    ChildRun run = asOrdinaryUser([&] {
+        KeyValueStore s(file);
+        if (s.savesToDisk()) return 1;
+        if (s.getInt("STAGEKEY", 1) != 12) return 2;
+        if (s.getString("key1", "none") != std::string(200, 'b')) return 3;
+        s.setInt("STAGEKEY", 13);
+        if (s.getInt("STAGEKEY", 1) != 13) return 4;
+        return 0;
+    });
+    fs::permissions(dir.path(), fs::perms::all);
+    EXPECT_EQ(run.failedCheck, 0) << run.err;
+    EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("progress will not be saved: " + file.string() + " is read-only"),
+              std::string::npos)
+        << run.err;
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1) << "nothing moved aside, no side files left";
+    KeyValueStore s(file);
+    EXPECT_EQ(s.getInt("STAGEKEY", 1), 12);
+}
+
+TEST(KeyValueStore, TheFoldersItMakesAndItsFilesAreTheOwnersAlone) {
+    TempDir dir;
+    const fs::perms shared = fs::perms::group_all | fs::perms::others_all;
+    // Folders made on the way are private; the one that was there is untouched.
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const fs::path file = dir.path() / "a" / "b" / "brawlkin.db";
+    {
+        KeyValueStore s(file);
+        s.setInt("OWNEDMONEYKEY", 5);
+        EXPECT_EQ(fs::status(file).permissions() & shared, fs::perms::none);
+        EXPECT_EQ(fs::status(file.string() + "-wal").permissions() & shared, fs::perms::none);
+        EXPECT_EQ(fs::status(file.string() + "-shm").permissions() & shared, fs::perms::none);
+    }
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir.path() / "a").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir.path() / "a" / "b").permissions(), fs::perms::owner_all);
+    EXPECT_NE(fs::status(dir.path()).permissions() & shared, fs::perms::none);
+
+    // A store file left readable by everyone by an older build is taken back.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    KeyValueStore s(file);
+    EXPECT_EQ(s.getInt("OWNEDMONEYKEY", 0), 5);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST(KeyValueStore, AFailedWriteIsReportedOnceKeptForTheRunAndSavedLater) {
     TempDir dir;
     const fs::path file = dir.path() / "brawlkin.db";
