@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <endian.h>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -18,6 +21,7 @@
 #include <tuple>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
@@ -435,6 +439,61 @@ bool hasWal(const fs::path& file) {
     return ec || size != 0;
 }
 
+// How many transactions the WAL beside `file` holds past a frame that fails
+// its check. SQLite replays a WAL only up to the first bad frame and drops
+// the rest without a word; a torn last write (a killed process) has no
+// complete commit after it, so only real damage counts. Frames of an older
+// generation of the WAL carry other salts and are not ours to count.
+int commitsPastDamage(const fs::path& file) {
+    std::ifstream in(file.string() + "-wal", std::ios::binary);
+    unsigned char head[32];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return 0;
+    auto be32 = [](const unsigned char* p) {
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+               std::uint32_t(p[3]);
+    };
+    const std::uint32_t magic = be32(head);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return 0; // no WAL at all
+    const bool bigEndian = magic & 1;
+    const std::uint32_t pageSize = be32(head + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1))) return 0;
+    // The running checksum over 8-byte pairs of words in the WAL's byte order.
+    std::uint32_t s0 = 0, s1 = 0;
+    auto sum = [&](const unsigned char* p, std::size_t n) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            std::uint32_t a, b;
+            if (bigEndian) {
+                a = be32(p + i);
+                b = be32(p + i + 4);
+            } else {
+                std::memcpy(&a, p + i, 4);
+                std::memcpy(&b, p + i + 4, 4);
+                a = le32toh(a);
+                b = le32toh(b);
+            }
+            s0 += a + s1;
+            s1 += b + s0;
+        }
+    };
+    sum(head, 24);
+    bool broken = s0 != be32(head + 24) || s1 != be32(head + 28);
+    std::vector<unsigned char> frame(24 + pageSize);
+    int lost = 0;
+    while (in.read(reinterpret_cast<char*>(frame.data()), std::streamsize(frame.size()))) {
+        const bool ours =
+            std::memcmp(frame.data() + 8, head + 16, 8) == 0; // this generation's salts
+        const bool commit = be32(frame.data() + 4) != 0;
+        if (!broken) {
+            sum(frame.data(), 8);
+            sum(frame.data() + 24, pageSize);
+            broken = !ours || s0 != be32(frame.data() + 16) || s1 != be32(frame.data() + 20);
+            continue; // the first bad frame is at most the end of a write cut short
+        }
+        if (ours && commit) ++lost;
+    }
+    return lost;
+}
+
 // Makes a missing store file empty (SQLite reads that as a new database) with
 // the owner's bits only, so it is never readable by others even for a moment.
 void createPrivate(const fs::path& file) {
@@ -503,6 +562,8 @@ struct KeyValueStore::Impl {
         std::string why;
         Opened result;
         const bool existed = fs::exists(path, ec);
+        // Looked at before SQLite replays (and then overwrites) the WAL.
+        const int lost = existed && hasWal(path) ? commitsPastDamage(path) : 0;
         auto st = fs::status(path, ec);
         if (fs::exists(st) && !fs::is_regular_file(st)) {
             result = Opened::Damaged;
@@ -529,6 +590,9 @@ struct KeyValueStore::Impl {
             }
         }
         file = path;
+        if (lost > 0 && (result == Opened::Ok || result == Opened::ReadOnly))
+            logLine("store: the write-ahead log beside " + shown(path) + " was damaged; " +
+                    std::to_string(lost) + " saved change(s) after the damage are lost");
         if (result == Opened::Ok) {
             keepPrivate(path);
             return;

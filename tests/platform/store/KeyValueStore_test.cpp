@@ -290,6 +290,60 @@ TEST(KeyValueStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
     }
 }
 
+// Values written by a process killed before it closed the store, so that
+// they are in its WAL only: one transaction per key.
+void killedWriter(const fs::path& file, int keys) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        KeyValueStore s(file);
+        for (int i = 0; i < keys; ++i) s.setInt(numbered("k", std::size_t(i)), i + 1);
+        kill(getpid(), SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(fs::file_size(file.string() + "-wal") > 32);
+}
+
+TEST(KeyValueStore, AWalDamagedBeforeItsLastCommitsSaysSoInOneLine) {
+    struct Case {
+        const char* what;
+        // Where to spoil the WAL, as a share of its length; -1 cuts its last
+        // frame short as a killed write would; 2 leaves it be.
+        double at;
+        bool told;
+        const char* key; // read back as `value`
+        int value;
+    };
+    for (const Case& c :
+         {Case{"intact", 2, false, "k7", 8}, Case{"a torn last frame", -1, false, "k6", 7},
+          Case{"a byte spoilt early", 0.3, true, "k7", 0}}) {
+        TempDir dir;
+        const fs::path file = dir.path() / "brawlkin.db";
+        { KeyValueStore s(file); }
+        killedWriter(file, 8);
+        const fs::path wal = file.string() + "-wal";
+        std::string bytes = readFile(wal);
+        if (c.at < 0) {
+            bytes.resize(bytes.size() - 100);
+        } else if (c.at <= 1) {
+            bytes[std::size_t(double(bytes.size()) * c.at)] ^= 0x5a;
+        }
+        writeFile(wal, bytes);
+        std::string err = stderrOf([&] {
+            KeyValueStore s(file);
+            EXPECT_EQ(s.getInt(c.key, 0), c.value) << c.what;
+        });
+        EXPECT_EQ(lineCount(err), c.told ? 1 : 0) << c.what << ": " << err;
+        if (c.told) {
+            EXPECT_NE(err.find("write-ahead log beside " + file.string() + " was damaged"),
+                      std::string::npos)
+                << err;
+        }
+    }
+}
+
 struct Damage {
     const char* name;
     std::function<void(const fs::path&)> make;
