@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/JsonReader.h"
+#include "platform/core/Printable.h"
 
 namespace bk {
 
@@ -22,7 +23,7 @@ Vec3 color(const JsonReader& r) {
     };
     bool ok = s.size() == 7 && s[0] == '#';
     for (std::size_t i = 1; ok && i < 7; ++i) ok = hex(s[i]) >= 0;
-    if (!ok) r.fail("expected a colour such as \"#d64541\", got \"" + s + "\"");
+    if (!ok) r.fail("expected a colour such as \"#d64541\", got " + Printable::quoted(s));
     Vec3 c;
     for (int i = 0; i < 3; ++i) c[i] = float(hex(s[1 + 2 * i]) * 16 + hex(s[2 + 2 * i])) / 255.0f;
     return c;
@@ -35,6 +36,7 @@ Vec3 euler3(const JsonReader& r, float limit) {
 }
 
 FighterCatalog::Joint readJoint(const JsonReader& r) {
+    r.only({"twist", "swing", "rest"});
     FighterCatalog::Joint j;
     JsonReader twist = r.field("twist");
     if (twist.size() != 2) twist.fail("expected [low, high] in degrees");
@@ -61,7 +63,8 @@ std::vector<FighterCatalog::Entry> readList(const JsonReader& match, const char*
         FighterCatalog::Entry entry;
         entry.fighter = e.field("fighter").text();
         if (!c.find(entry.fighter))
-            e.field("fighter").fail("no fighter named \"" + entry.fighter + "\" in fighters");
+            e.field("fighter").fail("no fighter named " + Printable::quoted(entry.fighter) +
+                                    " in fighters");
         JsonReader stats = e.field("stats");
         std::size_t m = stats.size();
         if (m == 0) stats.fail("needs at least one stat set");
@@ -89,10 +92,13 @@ const FighterCatalog::Look* FighterCatalog::find(std::string_view name) const {
 FighterCatalog FighterCatalog::parse(std::string_view text, const std::string& file) {
     nlohmann::json doc = parseJson(text, file);
     JsonReader top(doc, file, "", kWording);
+    top.only({"rig", "fighters", "match"});
     FighterCatalog c;
 
     JsonReader rig = top.field("rig");
+    rig.only({"masses", "joints"});
     JsonReader m = rig.field("masses");
+    m.only({"root", "bodyLower", "bodyUpper", "head", "arm", "hand", "leg", "foot"});
     c.rig.rootMass = m.field("root").number(0.5f, 100);
     c.rig.bodyLowerMass = m.field("bodyLower").number(0.5f, 100);
     c.rig.bodyUpperMass = m.field("bodyUpper").number(0.5f, 100);
@@ -102,6 +108,7 @@ FighterCatalog FighterCatalog::parse(std::string_view text, const std::string& f
     c.rig.legMass = m.field("leg").number(0.5f, 100);
     c.rig.footMass = m.field("foot").number(0.5f, 100);
     JsonReader j = rig.field("joints");
+    j.only({"bodyLower", "bodyUpper", "head", "arm", "hand", "leg", "foot"});
     c.rig.bodyLower = readJoint(j.field("bodyLower"));
     c.rig.bodyUpper = readJoint(j.field("bodyUpper"));
     c.rig.head = readJoint(j.field("head"));
@@ -115,12 +122,15 @@ FighterCatalog FighterCatalog::parse(std::string_view text, const std::string& f
     if (n == 0) list.fail("needs at least one fighter");
     for (std::size_t i = 0; i < n; ++i) {
         JsonReader f = list.at(i);
+        f.only({"name", "height", "build", "colors", "mass"});
         Look look;
         look.name = f.field("name").text();
-        if (c.find(look.name)) f.field("name").fail("\"" + look.name + "\" is used twice");
+        if (c.find(look.name))
+            f.field("name").fail(Printable::quoted(look.name) + " is used twice");
         look.height = f.field("height").number(1.4f, 2.3f);
         look.build = f.field("build").number(0.7f, 1.4f);
         JsonReader col = f.field("colors");
+        col.only({"skin", "hair", "shirt", "pants", "shoes"});
         look.skin = color(col.field("skin"));
         look.hair = color(col.field("hair"));
         look.shirt = color(col.field("shirt"));
