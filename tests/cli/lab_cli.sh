@@ -49,5 +49,5 @@ expect_error "--seed" scenario props --seed x
 expect_error "--every" scenario props --every 5
 expect_error "scenario needs a NAME" scenario
 expect_error "frobnicate" frobnicate
-expect_error "'2'" scenario walk --run 2
+expect_error '"2"' scenario walk --run 2
 echo "lab command line ok"

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FlagRange.h"
 #include "app/game/GameOptions.h"
 #include "content/DuelScene.h"
 #include "content/FighterCatalog.h"
@@ -37,8 +38,8 @@ int run(const bk::GameOptions& opt) {
     std::size_t levels = bk::LevelCatalog::assets().levels.size();
     (void)bk::FighterCatalog::assets(); // a bad fighter file is told before any window opens
     if (std::size_t(opt.level) > levels)
-        throw std::runtime_error("--level " + std::to_string(opt.level) + ": there are only " +
-                                 std::to_string(levels) + " levels in assets/levels.json");
+        throw bk::FlagRange::Error("--level " + std::to_string(opt.level) + ": there are only " +
+                                   std::to_string(levels) + " levels in assets/levels.json");
     // The save store first: whatever reads settings at start-up finds it open.
     bk::KeyValueStore::openShared(opt.dataDir.empty() ? bk::KeyValueStore::defaultDataDir()
                                                       : std::filesystem::path(opt.dataDir));
@@ -137,6 +138,10 @@ int main(int argc, char** argv) {
     }
     try {
         return run(opt);
+    } catch (const bk::FlagRange::Error& e) {
+        // A flag that only the data files can judge, told before anything starts.
+        std::fprintf(stderr, "brawlkin: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brawlkin: %s\n", e.what());
         return 1;

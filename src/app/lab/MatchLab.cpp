@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/FlagRange.h"
 #include "app/lab/FightSoundness.h"
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
@@ -208,6 +209,21 @@ std::string MatchLab::line(const Result& r) {
     return buf;
 }
 
+namespace {
+
+std::string playerRange(std::size_t looks) {
+    return ": assets/fighters.json has " + std::to_string(looks) +
+           " fighters in match.playerList (0 to " + std::to_string(looks - 1) + ")";
+}
+
+} // namespace
+
+void MatchLab::checkOptions(const LabOptions& o) {
+    std::size_t looks = FighterCatalog::assets().match.playerList.size();
+    if (o.player >= 0 && std::size_t(o.player) >= looks)
+        throw FlagRange::Error("--player " + std::to_string(o.player) + playerRange(looks));
+}
+
 void MatchLab::run(const LabOptions& o, LabReport& report) {
     std::unique_ptr<TemporaryStore> temporary;
     if (o.dataDir.empty())
@@ -227,9 +243,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     std::size_t looks = FighterCatalog::assets().match.playerList.size();
     if (player < 0 || std::size_t(player) >= looks)
         throw std::runtime_error((o.player >= 0 ? "--player " : "the saved fighter index ") +
-                                 std::to_string(player) + ": assets/fighters.json has " +
-                                 std::to_string(looks) + " fighters in match.playerList (0 to " +
-                                 std::to_string(looks - 1) + ")");
+                                 std::to_string(player) + playerRange(looks));
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
         falls = 0;

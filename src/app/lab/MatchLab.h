@@ -46,6 +46,9 @@ public:
         int framesBehindSolidProp = 0;
     };
 
+    // Throws FlagRange::Error with one line for a flag the data files rule
+    // out (a --player past the fighters there), before anything starts.
+    static void checkOptions(const LabOptions& options);
     static void run(const LabOptions& options, LabReport& report);
     // One match on the shared store, as run() plays it.
     static Result play(std::uint64_t seed, int stage, int player, double maxSeconds);

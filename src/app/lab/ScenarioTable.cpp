@@ -8,6 +8,10 @@
 
 namespace bk {
 
+namespace {
+using K = ScenarioFlag::Kind;
+} // namespace
+
 // The one table of scenarios. A new scenario is a function in
 // src/app/lab/scenarios/ and one line here.
 const std::vector<Scenario>& scenarioTable() {
@@ -21,42 +25,66 @@ const std::vector<Scenario>& scenarioTable() {
         {"shove",
          "a shove on the upper body (--impulse N*s, --dir x,z): steps taken, how far it moved, "
          "seconds to balanced",
-         8.0, &runShoveScenario, "impulse dir"},
+         8.0,
+         &runShoveScenario,
+         {{"impulse", K::Number, 0, 2000}, {"dir", K::Direction}}},
         {"knockout", "a knock-out: seconds lying, seconds until balanced again", 8.0,
          &runKnockoutScenario},
-        {"drop", "a fighter dropped from --height m lands and stands again", 6.0, &runDropScenario,
-         "height"},
-        {"limp", "root drive off for 2 s, then the ramp (--move-input [0|1]): recovery", 5.0,
-         &runLimpScenario, nullptr, "move-input"},
+        {"drop",
+         "a fighter dropped from --height m lands and stands again",
+         6.0,
+         &runDropScenario,
+         {{"height", K::Number, 0, 50}}},
+        {"limp",
+         "root drive off for 2 s, then the ramp (--move-input [0|1]): recovery",
+         5.0,
+         &runLimpScenario,
+         {{"move-input", K::Switch}}},
         {"jump", "the jump input raised from code: peak height, seconds to balanced after landing",
          5.0, &runJumpScenario},
         {"walk",
          "the player's fighter alone on the stick (--stick x,y, --run [0|1]): speed against the "
          "promised one, facing, screen direction",
-         3.0, &runWalkScenario, "stick", "run"},
+         3.0,
+         &runWalkScenario,
+         {{"stick", K::Stick}, {"run", K::Switch}}},
         {"turn",
          "the player's fighter walking on the stick (--stick x,y), the stick turned through 180 "
          "degrees: seconds to face the new way",
-         3.0, &runTurnScenario, "stick"},
+         3.0,
+         &runTurnScenario,
+         {{"stick", K::Stick}}},
         {"approach",
          "the duel with the autopilot on the player's stick: closing in, strikes raised, who "
          "stays up; --distance D: the opponent placed D m away closes in; --gun [0|1]: marked "
          "holding a gun, it backs away",
-         15.0, &runApproachScenario, "distance", "gun"},
+         15.0,
+         &runApproachScenario,
+         {{"distance", K::Number, kApproachDistanceLeast, kApproachDistanceMost},
+          {"gun", K::Switch}},
+         &checkApproachFlags},
         {"poses", "the fighter takes the poses the moves write: run, kick, punch, kneel, reach",
          12.0, &runPosesScenario},
         {"punch",
          "a full left punch at the head from 1.2 m (--hold s, --gap m): contact speed, damage, "
          "reaction",
-         3.0, &runPunchScenario, "hold gap trace"},
-        {"kick", "a full left kick from 1.2 m (--hold s, --gap m): contact speed, damage, reaction",
-         3.0, &runKickScenario, "hold gap trace"},
+         3.0,
+         &runPunchScenario,
+         {{"hold", K::Number, 0.02, 3}, {"gap", K::Number, 0.5, 3}, {"trace", K::Mark}}},
+        {"kick",
+         "a full left kick from 1.2 m (--hold s, --gap m): contact speed, damage, reaction",
+         3.0,
+         &runKickScenario,
+         {{"hold", K::Number, 0.02, 3}, {"gap", K::Number, 0.5, 3}, {"trace", K::Mark}}},
         {"duel",
          "two opponents fight: hits, contact speeds, knock-outs, hit points, fastest pelvis, joint "
          "gaps, depth in the floor, blows at the sever speed",
          60.0, &runDuelScenario},
-        {"grab", "one fighter reaches and takes hold of the other (--hold s): seconds held, lift",
-         6.0, &runGrabScenario, "hold gap"},
+        {"grab",
+         "one fighter reaches and takes hold of the other (--hold s): seconds held, lift",
+         6.0,
+         &runGrabScenario,
+         {{"hold", K::Number, 0.1, 30}, {"gap", K::Number, 0.3, 3}}},
         {"levels", "each level: spawns on solid ground, boxes rest on them, the edge is a drop",
          5.0, &runLevelsScenario},
     };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FlagRange.h"
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
 #include "app/lab/MatchLab.h"
@@ -30,6 +31,17 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
         return 2;
+    }
+    // Flags the data files judge, before any engine or store opens; a bad
+    // data file itself is no bad flag.
+    try {
+        if (opt.command == bk::LabOptions::Command::Matches) bk::MatchLab::checkOptions(opt);
+    } catch (const bk::FlagRange::Error& e) {
+        std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
+        return 1;
     }
     switch (opt.command) {
     case bk::LabOptions::Command::Help:

@@ -169,8 +169,8 @@ const char* reactionOf(const BK_Dependencies& struck, bool reacted) {
 void runStrike(ScenarioRun& run, bool kick) {
     Engine& engine = run.engine();
     Camera& cam = buildStage(engine);
-    const float gap = static_cast<float>(run.numberFlag("gap", 1.2, 0.5, 3));
-    const double hold = run.numberFlag("hold", 0.8, 0.02, 3);
+    const float gap = static_cast<float>(run.numberFlag("gap", 1.2));
+    const double hold = run.numberFlag("hold", 0.8);
     BK_Dependencies& a = spawn(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
     BK_Dependencies& b = spawn(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
     trackEachOther(a, b);
@@ -362,8 +362,8 @@ void runDuelScenario(ScenarioRun& run) {
 void runGrabScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     Camera& cam = buildStage(engine);
-    const float gap = static_cast<float>(run.numberFlag("gap", 0.55, 0.3, 3));
-    const double hold = run.numberFlag("hold", 3, 0.1, 30);
+    const float gap = static_cast<float>(run.numberFlag("gap", 0.55));
+    const double hold = run.numberFlag("hold", 3);
     // Both face +z as made: the grabber comes at the other from behind.
     BK_Dependencies& a = spawn(engine, 0, {0, 0, 0}, "Grabber", Steer::Hands);
     BK_Dependencies& b = spawn(engine, 1, {0, 0, gap}, "Held", Steer::Hands);
