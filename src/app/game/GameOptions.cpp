@@ -37,6 +37,8 @@ std::string GameOptions::usage() {
            "  --seed N             seed of the engine's random numbers\n"
            "  --debug              start with the debug overlay on (F3 toggles it)\n"
            "  --stats              print draw calls and frame times when done\n"
+           "  --verbose            every log line on the terminal, not only warnings\n"
+           "                       (all of them go to brawlkin.log in the data folder)\n"
            "  --help               show this help\n";
 }
 
@@ -84,6 +86,8 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             o.debugOverlay = true;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else {
             throw std::invalid_argument("unknown flag " + Printable::quoted(a) + " (see --help)");
         }

@@ -24,6 +24,7 @@ struct GameOptions {
     bool autoplay = false; // the autopilot plays the stick
     bool debugOverlay = false;
     bool stats = false;
+    bool verbose = false; // every log line on the terminal, not only warnings
     bool help = false;
 
     // Throws std::invalid_argument with one line naming the bad flag or value.

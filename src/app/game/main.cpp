@@ -41,8 +41,10 @@ int run(const bk::GameOptions& opt) {
         throw bk::FlagRange::Error("--level " + std::to_string(opt.level) + ": there are only " +
                                    std::to_string(levels) + " levels in assets/levels.json");
     // The save store first: whatever reads settings at start-up finds it open.
-    bk::KeyValueStore::openShared(opt.dataDir.empty() ? bk::KeyValueStore::defaultDataDir()
-                                                      : std::filesystem::path(opt.dataDir));
+    const std::filesystem::path dataDir = opt.dataDir.empty() ? bk::KeyValueStore::defaultDataDir()
+                                                              : std::filesystem::path(opt.dataDir);
+    bk::KeyValueStore::openShared(dataDir);
+    if (bk::KeyValueStore::shared().savesToDisk()) bk::openLogFile(dataDir / "brawlkin.log");
 
     bk::WindowOptions wo;
     wo.width = opt.width;
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
         std::fputs(bk::GameOptions::usage().c_str(), stdout);
         return 0;
     }
+    bk::setLogVerbose(opt.verbose);
     try {
         return run(opt);
     } catch (const bk::FlagRange::Error& e) {

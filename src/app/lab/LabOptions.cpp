@@ -47,6 +47,8 @@ std::string LabOptions::usage() {
            "timeout (default 180)\n"
            "  --data-dir DIR    matches: the save store's folder (default: a fresh temporary "
            "one)\n"
+           "  --verbose         every log line on stderr, not only warnings (with --data-dir,\n"
+           "                    all of them also go to brawlkin.log there)\n"
            "  --help            show this help\n";
 }
 
@@ -79,6 +81,8 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             o.command = Command::Help;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--seconds") {
             o.seconds = FlagRange::decimal(a, value(), 0, kLongestSeconds, true);
         } else if (a == "--seed") {

@@ -25,6 +25,7 @@ struct LabOptions {
     int player = -1;
     double maxSeconds = 180;
     std::string dataDir;
+    bool verbose = false; // every log line on the terminal, not only warnings
     // Values of the scenario's own flags, by name without the dashes.
     std::map<std::string, std::string> extra;
 

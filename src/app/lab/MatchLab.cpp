@@ -24,6 +24,7 @@
 #include "game/GameManager.h"
 #include "game/PropFade.h"
 #include "game/SaveManager.h"
+#include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Engine.h"
@@ -230,6 +231,8 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         temporary = std::make_unique<TemporaryStore>();
     else
         KeyValueStore::openShared(o.dataDir);
+    if (!o.dataDir.empty() && KeyValueStore::shared().savesToDisk())
+        openLogFile(std::filesystem::path(o.dataDir) / "brawlkin.log");
     CointainerManager::ProvideToFighters();
     GameManager::ProvideToFighters();
 

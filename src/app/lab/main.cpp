@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
         return 1;
     }
+    bk::setLogVerbose(opt.verbose);
     switch (opt.command) {
     case bk::LabOptions::Command::Help:
         std::fputs(bk::LabOptions::usage().c_str(), stdout);

@@ -532,8 +532,8 @@ struct KeyValueStore::Impl {
         if (db && !readOnly && !memory.empty()) {
             saveHeld();
             if (!memory.empty())
-                logLine("store: " + std::to_string(memory.size()) +
-                        " value(s) could not be saved to " + shown(file) + " and are lost");
+                logWarning("store: " + std::to_string(memory.size()) +
+                           " value(s) could not be saved to " + shown(file) + " and are lost");
         }
         db.reset();
         readOnly = false;
@@ -545,7 +545,7 @@ struct KeyValueStore::Impl {
     void toMemory(const std::string& line) {
         db.reset();
         file.clear();
-        logLine(line);
+        logWarning(line);
     }
 
     void open(const fs::path& path) {
@@ -591,17 +591,17 @@ struct KeyValueStore::Impl {
         }
         file = path;
         if (lost > 0 && (result == Opened::Ok || result == Opened::ReadOnly))
-            logLine("store: the write-ahead log beside " + shown(path) + " was damaged; " +
-                    std::to_string(lost) + " saved change(s) after the damage are lost");
+            logWarning("store: the write-ahead log beside " + shown(path) + " was damaged; " +
+                       std::to_string(lost) + " saved change(s) after the damage are lost");
         if (result == Opened::Ok) {
             keepPrivate(path);
             return;
         }
         if (result == Opened::ReadOnly) {
             readOnly = true;
-            logLine("store: progress will not be saved: " + shown(path) + " is read-only" +
-                    (why.empty() ? "" : " (" + printable(why) + ")") +
-                    "; the progress in it is read");
+            logWarning("store: progress will not be saved: " + shown(path) + " is read-only" +
+                       (why.empty() ? "" : " (" + printable(why) + ")") +
+                       "; the progress in it is read");
             return;
         }
         if (result == Opened::Unavailable) {
@@ -630,8 +630,8 @@ struct KeyValueStore::Impl {
             return;
         }
         db = std::move(conn);
-        logLine("store: " + shown(path) + was + printable(why) + "); moved it aside to " +
-                shown(*aside) + " and started a fresh store");
+        logWarning("store: " + shown(path) + was + printable(why) + "); moved it aside to " +
+                   shown(*aside) + " and started a fresh store");
     }
 
     template <typename T, typename Convert> T get(std::string_view key, T def, Convert convert) {
@@ -673,7 +673,7 @@ struct KeyValueStore::Impl {
     void report(const std::string& line) {
         if (failureReported) return;
         failureReported = true;
-        logLine(line);
+        logWarning(line);
     }
 };
 
@@ -756,7 +756,7 @@ KeyValueStore& KeyValueStore::shared() {
     SharedStore& s = sharedSlot();
     if (!s.chosen) {
         s.chosen = true;
-        logLine(
+        logWarning(
             "store: no data folder was chosen at start-up; progress will not be saved this run");
     }
     return s.store;
@@ -767,8 +767,9 @@ KeyValueStore& KeyValueStore::openShared(const std::filesystem::path& dir) {
     s.chosen = true;
     if (dir.empty()) {
         s.store.openInMemory();
-        logLine("store: no data folder given (pass --data-dir DIR or set HOME); progress will not "
-                "be saved this run");
+        logWarning(
+            "store: no data folder given (pass --data-dir DIR or set HOME); progress will not "
+            "be saved this run");
     } else {
         s.store.open(dir / kFileName);
     }

@@ -21,7 +21,7 @@ Joystick* lookup(std::string_view name) {
     if (Joystick* j = Joystick::find(name)) return j;
     // Once per name, or the log would fill at the frame rate.
     if (reported().insert(std::string(name)).second)
-        logLine("joystick \"" + std::string(name) + "\" is not in the scene: its axes read 0");
+        logWarning("joystick: \"" + std::string(name) + "\" is not in the scene: its axes read 0");
     return nullptr;
 }
 } // namespace
