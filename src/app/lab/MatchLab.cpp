@@ -15,6 +15,7 @@
 #include "content/FighterCatalog.h"
 #include "content/LevelCatalog.h"
 #include "content/MatchScene.h"
+#include "content/StateHash.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_OutOfBounds.h"
 #include "fighter/body/BK_Player.h"
@@ -148,8 +149,10 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     sound.watch(*deps[1]);
 
     const PropFade* fade = gm->propFade.get();
+    StateHash hash;
     while (!gm->winShown() && !gm->loseShown() && engine.time.time() - start < maxSeconds) {
         engine.frame(dt);
+        hash.add(engine);
         sound.step();
         ++r.frames;
         if (fade) {
@@ -191,22 +194,24 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     r.fastestRoot = sound.fastestRoot();
     r.largestJointGap = sound.largestJointGap();
     r.deepestPart = sound.deepestPart();
+    r.hash = hash.value();
     return r;
 }
 
 std::string MatchLab::line(const Result& r) {
     char buf[512];
-    std::snprintf(
-        buf, sizeof buf,
-        "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
-        "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d fastest_root=%.1f "
-        "joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d behind_solid_prop=%d%s%s%s",
-        static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(), r.player.c_str(),
-        r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0], r.hits[1], double(r.hp[0]),
-        double(r.hp[1]), r.knockouts[0], r.knockouts[1], r.falls[0], r.falls[1], r.coins,
-        double(r.fastestRoot), double(r.largestJointGap), double(r.deepestPart), r.frames,
-        r.framesBehindProp, r.framesBehindSolidProp, r.nonfinite ? " nonfinite" : "",
-        r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
+    std::snprintf(buf, sizeof buf,
+                  "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
+                  "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d coins=%d fastest_root=%.1f "
+                  "joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d behind_solid_prop=%d "
+                  "hash=%016llx%s%s%s",
+                  static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(),
+                  r.player.c_str(), r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0],
+                  r.hits[1], double(r.hp[0]), double(r.hp[1]), r.knockouts[0], r.knockouts[1],
+                  r.falls[0], r.falls[1], r.coins, double(r.fastestRoot), double(r.largestJointGap),
+                  double(r.deepestPart), r.frames, r.framesBehindProp, r.framesBehindSolidProp,
+                  static_cast<unsigned long long>(r.hash), r.nonfinite ? " nonfinite" : "",
+                  r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
     return buf;
 }
 

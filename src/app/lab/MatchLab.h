@@ -44,6 +44,8 @@ public:
         // and those in which that prop was still drawn mostly opaque.
         int framesBehindProp = 0;
         int framesBehindSolidProp = 0;
+        // Every body's pose after every step, folded (StateHash).
+        std::uint64_t hash = 0;
     };
 
     // Throws FlagRange::Error with one line for a flag the data files rule
