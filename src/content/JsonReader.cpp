@@ -102,6 +102,19 @@ nlohmann::json parseJson(std::string_view text, const std::string& file) {
         throw std::runtime_error(Printable::escaped(file) + ":" + std::to_string(line) + ":" +
                                  std::to_string(column) +
                                  ": not valid JSON: " + Printable::escaped(why));
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double, the one fault the parser tells
+        // with no position: it names the number, which is shown clipped.
+        std::string why = e.what();
+        if (auto end = why.find("] "); end != std::string::npos) why.erase(0, end + 2);
+        std::string number;
+        if (auto open = why.find('\''); open != std::string::npos) {
+            number = why.substr(open + 1);
+            if (!number.empty() && number.back() == '\'') number.pop_back();
+            why.erase(open);
+        }
+        throw std::runtime_error(Printable::escaped(file) + ": not valid JSON: " +
+                                 Printable::escaped(why) + Printable::quoted(number));
     }
 }
 

@@ -130,6 +130,8 @@ TEST(FighterCatalog, ASyntaxErrorNamesTheLineAndColumn) {
                   "fighters.json:3:14: not valid JSON: unexpected '['; expected ':'"},
              Case{"{\"a\": \"x\ny\"}", "fighters.json:1:9: not valid JSON: invalid string: "
                                        "control character U+000A (LF) must be escaped"},
+             Case{"{\"rig\": 1e999}", "fighters.json: not valid JSON: number overflow parsing "
+                                      "\"1e999\""},
              Case{"{\"a\": \"" + std::string(10 << 20, 'z'),
                   "fighters.json:1:10485768: not valid JSON: invalid string: missing closing "
                   "quote"},
