@@ -15,9 +15,12 @@ namespace bk {
 // read is moved aside (`<file>.damaged-YYYYMMDD-HHMMSS`, with its -wal and -shm)
 // and a fresh one is started; when not even a fresh file can be made, the store
 // keeps its values in memory for this run; a file that may be read but not
-// written is read, and what is written stays in memory. Each of these says so
-// in one line on the log. A write that fails later is reported in one line, kept in memory
-// and saved again with the next write that succeeds.
+// written (or lies in a folder that may not be written) is read, and what is
+// written stays in memory. A WAL found damaged before its last commits (SQLite
+// drops what follows the damage) is told. Each of these says so in one line
+// on the log. A write that fails later is reported in one line, kept in memory
+// and saved again with the next write that succeeds. The folders it makes are
+// its owner's alone (0700), and so are its files (0600).
 //
 // A value read as another kind than it was written:
 //  - numbers convert: an int read of a float answers it truncated toward zero
