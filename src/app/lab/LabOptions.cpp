@@ -28,11 +28,14 @@ std::string LabOptions::usage() {
            "K]\n"
            "       brawlkin-lab matches --count N [--seed S] [--stage K] [--player I] "
            "[--max-seconds S] [--data-dir DIR]\n"
+           "       brawlkin-lab replay FILE\n"
            "       brawlkin-lab list\n"
            "  scenario NAME     run one named scenario headless and print its figures\n"
            "  matches           play N whole matches headless, the autopilot on the player's "
            "stick;\n"
            "                    one line per match (match k uses seed S + k), then a summary\n"
+           "  replay FILE       play a recorded match headless; its line, its hash=, and a\n"
+           "                    check that it ends in the hash it was recorded with\n"
            "  list              name every scenario with a line about it\n"
            "  --seconds S       simulated seconds to run (default: the scenario's own)\n"
            "  --seed N          seed of the engine's random numbers (default 1)\n"
@@ -47,6 +50,7 @@ std::string LabOptions::usage() {
            "timeout (default 180)\n"
            "  --data-dir DIR    matches: the save store's folder (default: a fresh temporary "
            "one)\n"
+           "  --record DIR      matches: write each match to DIR/match-SEED.replay\n"
            "  --verbose         every log line on stderr, not only warnings (with --data-dir,\n"
            "                    all of them also go to brawlkin.log there)\n"
            "  --help            show this help\n";
@@ -64,6 +68,12 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
     } else if (cmd == "matches") {
         o.command = Command::Matches;
         i = 1;
+    } else if (cmd == "replay") {
+        if (args.size() < 2 || args[1].rfind("--", 0) == 0)
+            throw std::invalid_argument("replay needs a FILE (written by matches --record DIR)");
+        o.command = Command::Replay;
+        o.replayFile = args[1];
+        i = 2;
     } else if (cmd == "scenario") {
         if (args.size() < 2 || args[1].rfind("--", 0) == 0)
             throw std::invalid_argument("scenario needs a NAME (see brawlkin-lab list)");
@@ -101,6 +111,8 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
             o.maxSeconds = FlagRange::decimal(a, value(), 0, kLongestSeconds, true);
         } else if (o.command == Command::Matches && a == "--data-dir") {
             o.dataDir = value();
+        } else if (o.command == Command::Matches && a == "--record") {
+            o.recordDir = value();
         } else if (const ScenarioFlag* f =
                        a.size() > 2 && a.compare(0, 2, "--") == 0
                            ? scenarioFlag(o.scenario, std::string_view(a).substr(2))

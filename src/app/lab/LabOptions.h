@@ -10,7 +10,7 @@ namespace bk {
 // [--frames-dir DIR --every K]`, `matches --count N [--seed S] [--stage K]
 // [--player I] [--max-seconds S] [--data-dir DIR]`, `list`, `--help`.
 struct LabOptions {
-    enum class Command { Help, List, Scenario, Matches };
+    enum class Command { Help, List, Scenario, Matches, Replay };
     Command command = Command::Help;
     std::string scenario;
     double seconds = -1; // -1: the scenario's own length
@@ -25,6 +25,10 @@ struct LabOptions {
     int player = -1;
     double maxSeconds = 180;
     std::string dataDir;
+    // matches: where to write one replay per match (empty: none).
+    std::string recordDir;
+    // replay: the file to play.
+    std::string replayFile;
     bool verbose = false; // every log line on the terminal, not only warnings
     // Values of the scenario's own flags, by name without the dashes.
     std::map<std::string, std::string> extra;

@@ -12,6 +12,7 @@
 #include "app/lab/FightSoundness.h"
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
+#include "app/lab/MatchReplay.h"
 #include "content/FighterCatalog.h"
 #include "content/LevelCatalog.h"
 #include "content/MatchScene.h"
@@ -21,15 +22,18 @@
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_State.h"
 #include "fighter/control/BK_Health.h"
+#include "fighter/control/BK_Inputs.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
 #include "game/PropFade.h"
 #include "game/SaveManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Engine.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Joystick.h"
 
 namespace bk {
 
@@ -102,14 +106,15 @@ double median(std::vector<double> v) {
 
 } // namespace
 
-MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, double maxSeconds) {
+MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, double maxSeconds,
+                                std::vector<Vec2>* record, const std::vector<Vec2>* replay) {
     Result r;
     r.seed = seed;
     r.stage = stage;
 
     Engine engine(seed);
     PhysicsWorld::of(engine);
-    MatchScene::registerScene(engine, true);
+    MatchScene::registerScene(engine, replay == nullptr);
     {
         // What a player who has won every fight so far would have saved.
         SaveManager& s = *SaveManager::GetInstance();
@@ -150,8 +155,15 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
 
     const PropFade* fade = gm->propFade.get();
     StateHash hash;
+    Joystick* stick = Joystick::find("Movement");
+    if (replay && !stick) throw std::runtime_error("the match scene has no stick to replay");
     while (!gm->winShown() && !gm->loseShown() && engine.time.time() - start < maxSeconds) {
+        if (replay) {
+            if (std::size_t(r.frames) >= replay->size()) break;
+            stick->hold((*replay)[std::size_t(r.frames)]);
+        }
         engine.frame(dt);
+        if (record) record->push_back(deps[0]->inputs->key_Inputs);
         hash.add(engine);
         sound.step();
         ++r.frames;
@@ -258,8 +270,23 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     long long coins = 0, frames = 0, behind = 0, behindSolid = 0;
     float deepest = 0, fastestRoot = 0, jointGap = 0, deepestPart = 0;
     std::vector<double> seconds;
+    std::error_code ec;
+    if (!o.recordDir.empty() && !std::filesystem::create_directories(o.recordDir, ec) && ec)
+        throw std::runtime_error("cannot make the replay folder " +
+                                 Printable::escaped(o.recordDir) + " (" + ec.message() + ")");
     for (int k = 0; k < o.count; ++k) {
-        Result r = play(o.seed + std::uint64_t(k), stage, player, o.maxSeconds);
+        MatchReplay rec;
+        Result r = play(o.seed + std::uint64_t(k), stage, player, o.maxSeconds,
+                        o.recordDir.empty() ? nullptr : &rec.stick);
+        if (!o.recordDir.empty()) {
+            rec.data = MatchReplay::dataFingerprint();
+            rec.seed = r.seed;
+            rec.stage = stage;
+            rec.player = player;
+            rec.hash = r.hash;
+            rec.write(std::filesystem::path(o.recordDir) /
+                      ("match-" + std::to_string(r.seed) + ".replay"));
+        }
         report.text("match", line(r));
         wins += r.winner == "player";
         losses += r.winner == "enemy";
@@ -302,6 +329,28 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.check(timeouts == 0, "a match was still going at the --max-seconds cap");
     report.check(nonfinite == 0, "a fighter's position stopped being a number");
     report.check(inGround == 0, "a fighter's pelvis stayed inside the level's floor or walls");
+}
+
+void MatchLab::replay(const std::string& file, LabReport& report) {
+    const MatchReplay rec = MatchReplay::read(file);
+    std::size_t looks = FighterCatalog::assets().match.playerList.size();
+    if (std::size_t(rec.player) >= looks)
+        throw std::runtime_error("replay " + Printable::escaped(file) + ": player " +
+                                 std::to_string(rec.player) + playerRange(looks));
+    TemporaryStore store;
+    CointainerManager::ProvideToFighters();
+    GameManager::ProvideToFighters();
+    // The cap only guards a damaged file: the recorded steps end the match.
+    Result r = play(rec.seed, rec.stage, rec.player, 1e9, nullptr, &rec.stick);
+    report.text("match", line(r));
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r.hash));
+    report.text("hash", hex);
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(rec.hash));
+    report.text("recorded_hash", hex);
+    report.check(r.hash == rec.hash,
+                 "the replay ended in another hash than it was recorded with: it did not play "
+                 "the same");
 }
 
 } // namespace bk

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
 
 namespace bk {
 
@@ -52,8 +55,15 @@ public:
     // out (a --player past the fighters there), before anything starts.
     static void checkOptions(const LabOptions& options);
     static void run(const LabOptions& options, LabReport& report);
-    // One match on the shared store, as run() plays it.
-    static Result play(std::uint64_t seed, int stage, int player, double maxSeconds);
+    // Plays a recorded match back headless (`brawlkin-lab replay FILE`): its
+    // line, and a check that it ends in the hash it was recorded with.
+    static void replay(const std::string& file, LabReport& report);
+    // One match on the shared store, as run() plays it. With `record`, the
+    // stick the player's fighter read in each frame is kept there; with
+    // `replay`, those values play instead of the autopilot.
+    static Result play(std::uint64_t seed, int stage, int player, double maxSeconds,
+                       std::vector<Vec2>* record = nullptr,
+                       const std::vector<Vec2>* replay = nullptr);
     static std::string line(const Result& r);
 };
 

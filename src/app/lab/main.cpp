@@ -62,6 +62,16 @@ int main(int argc, char** argv) {
         }
         return report.finish();
     }
+    case bk::LabOptions::Command::Replay: {
+        bk::LabReport report(stdout);
+        try {
+            bk::MatchLab::replay(opt.replayFile, report);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
+            return 2;
+        }
+        return report.finish();
+    }
     case bk::LabOptions::Command::Scenario:
         break;
     }

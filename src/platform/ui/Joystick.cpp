@@ -65,6 +65,7 @@ Vec2 Joystick::applyDeadZone(Vec2 raw) const {
 
 Vec2 Joystick::value() const {
     if (!isActiveAndEnabled()) return Vec2(0);
+    if (held_) return *held_;
     if (touchStart_) {
         Vec2 d = (touch_ - *touchStart_) / (handleRange * lastScale_);
         return applyDeadZone({d.x, -d.y}); // screen y grows downward
