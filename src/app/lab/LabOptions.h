@@ -8,7 +8,8 @@ namespace bk {
 
 // The lab's command line: `scenario NAME [--seconds S] [--seed N]
 // [--frames-dir DIR --every K]`, `matches --count N [--seed S] [--stage K]
-// [--player I] [--max-seconds S] [--data-dir DIR]`, `list`, `--help`.
+// [--player I] [--max-seconds S] [--data-dir DIR] [--record DIR]`,
+// `replay FILE`, `list`, `--help`; `--verbose` with any of them.
 struct LabOptions {
     enum class Command { Help, List, Scenario, Matches, Replay };
     Command command = Command::Help;
