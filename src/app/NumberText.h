@@ -1,5 +1,6 @@
 #pragma once
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,8 +33,8 @@ inline std::optional<double> decimalNumber(const std::string& text) {
     return v;
 }
 
-// "x,y": two numbers as std::stof reads them, split at the first comma, each
-// part used whole; nullopt when the text is not such a pair.
+// "x,y": two finite numbers as std::stof reads them, split at the first
+// comma, each part used whole; nullopt when the text is not such a pair.
 inline std::optional<Vec2> numberPair(const std::string& text) {
     std::size_t comma = text.find(',');
     if (comma == std::string::npos) return std::nullopt;
@@ -42,6 +43,7 @@ inline std::optional<Vec2> numberPair(const std::string& text) {
         float x = std::stof(text.substr(0, comma), &a);
         float y = std::stof(text.substr(comma + 1), &b);
         if (a != comma || b != text.size() - comma - 1) return std::nullopt;
+        if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
         return Vec2(x, y);
     } catch (const std::exception&) {
         return std::nullopt;

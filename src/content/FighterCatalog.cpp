@@ -5,6 +5,7 @@
 #include "content/JsonReader.h"
 #include "content/WeaponCatalog.h"
 #include "content/WeaponTemplate.h"
+#include "platform/core/Printable.h"
 
 namespace bk {
 
@@ -19,6 +20,7 @@ Vec3 euler3(const JsonReader& r, float limit) {
 }
 
 FighterCatalog::Joint readJoint(const JsonReader& r) {
+    r.only({"twist", "swing", "rest"});
     FighterCatalog::Joint j;
     JsonReader twist = r.field("twist");
     if (twist.size() != 2) twist.fail("expected [low, high] in degrees");
@@ -45,7 +47,8 @@ std::vector<FighterCatalog::Entry> readList(const JsonReader& match, const char*
         FighterCatalog::Entry entry;
         entry.fighter = e.field("fighter").text();
         if (!c.find(entry.fighter))
-            e.field("fighter").fail("no fighter named \"" + entry.fighter + "\" in fighters");
+            e.field("fighter").fail("no fighter named " + Printable::quoted(entry.fighter) +
+                                    " in fighters");
         JsonReader stats = e.field("stats");
         std::size_t m = stats.size();
         if (m == 0) stats.fail("needs at least one stat set");
@@ -80,11 +83,14 @@ const FighterCatalog::Look* FighterCatalog::find(std::string_view name) const {
 FighterCatalog FighterCatalog::parse(std::string_view text, const std::string& file) {
     nlohmann::json doc = parseJson(text, file);
     JsonReader top(doc, file, "", kWording);
+    top.only({"rig", "fighters", "match"});
     FighterCatalog c;
 
     JsonReader rig = top.field("rig");
+    rig.only({"masses", "joints", "noInputMotion"});
     JsonReader m = rig.field("masses");
     if (rig.has("noInputMotion")) c.rig.noInputMotion = rig.field("noInputMotion").boolean();
+    m.only({"root", "bodyLower", "bodyUpper", "head", "arm", "hand", "leg", "foot"});
     c.rig.rootMass = m.field("root").number(0.5f, 100);
     c.rig.bodyLowerMass = m.field("bodyLower").number(0.5f, 100);
     c.rig.bodyUpperMass = m.field("bodyUpper").number(0.5f, 100);
@@ -94,6 +100,7 @@ FighterCatalog FighterCatalog::parse(std::string_view text, const std::string& f
     c.rig.legMass = m.field("leg").number(0.5f, 100);
     c.rig.footMass = m.field("foot").number(0.5f, 100);
     JsonReader j = rig.field("joints");
+    j.only({"bodyLower", "bodyUpper", "head", "arm", "hand", "leg", "foot"});
     c.rig.bodyLower = readJoint(j.field("bodyLower"));
     c.rig.bodyUpper = readJoint(j.field("bodyUpper"));
     c.rig.head = readJoint(j.field("head"));
@@ -107,12 +114,15 @@ FighterCatalog FighterCatalog::parse(std::string_view text, const std::string& f
     if (n == 0) list.fail("needs at least one fighter");
     for (std::size_t i = 0; i < n; ++i) {
         JsonReader f = list.at(i);
+        f.only({"name", "height", "build", "colors", "mass"});
         Look look;
         look.name = f.field("name").text();
-        if (c.find(look.name)) f.field("name").fail("\"" + look.name + "\" is used twice");
+        if (c.find(look.name))
+            f.field("name").fail(Printable::quoted(look.name) + " is used twice");
         look.height = f.field("height").number(1.4f, 2.3f);
         look.build = f.field("build").number(0.7f, 1.4f);
         JsonReader col = f.field("colors");
+        col.only({"skin", "hair", "shirt", "pants", "shoes"});
         look.skin = col.field("skin").color();
         look.hair = col.field("hair").color();
         look.shirt = col.field("shirt").color();

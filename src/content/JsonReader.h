@@ -56,7 +56,7 @@ private:
     JsonWording wording_;
 };
 
-// Throws naming the file when the text is not JSON.
+// Throws naming the file, line and column when the text is not JSON.
 nlohmann::json parseJson(std::string_view text, const std::string& file);
 
 // The whole of a data file; what names it in the fault when it cannot be

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/JsonReader.h"
+#include "platform/core/Printable.h"
 
 namespace bk {
 
@@ -44,7 +45,8 @@ Vec3 vec3(const JsonReader& r, float lo, float hi) {
 std::string name(const JsonReader& r) {
     std::string s = r.text();
     // Objects are found by paths such as "Floor/Deck".
-    if (s.find('/') != std::string::npos) r.fail("must not contain '/', got \"" + s + "\"");
+    if (s.find('/') != std::string::npos)
+        r.fail("must not contain '/', got " + Printable::quoted(s));
     return s;
 }
 
@@ -60,7 +62,7 @@ Vec3 color(const JsonReader& r) {
     };
     bool ok = digits.size() == 6;
     for (char c : digits) ok = ok && hex(c) >= 0;
-    if (!ok) r.fail("expected a hex colour such as \"D64541\", got \"" + s + "\"");
+    if (!ok) r.fail("expected a hex colour such as \"D64541\", got " + Printable::quoted(s));
     Vec3 c;
     for (int i = 0; i < 3; ++i)
         c[i] = float(hex(digits[2 * i]) * 16 + hex(digits[2 * i + 1])) / 255.0f;
@@ -126,7 +128,7 @@ void checkStandingRoom(const JsonReader& r, const std::vector<Solid>& solids, co
     for (const Vec3& off : offsets)
         for (const Solid& s : solids)
             if (enter(s, at + off + Vec3(0, base, 0), kUp, kHeadroom - base))
-                r.fail("a fighter there would stand inside \"" + *s.name + "\"");
+                r.fail("a fighter there would stand inside " + Printable::quoted(*s.name));
 }
 
 std::optional<LevelCatalog::Pattern> pattern(const JsonReader& r, const char* key, float lo,
@@ -180,7 +182,7 @@ LevelCatalog::Prop readProp(const JsonReader& r) {
         r.only({"name", "shape", "center", "rotation", "color", "radius", "mass"});
         p.radius = r.field("radius").number(0.05f, 20);
     } else {
-        shape.fail("expected \"box\", \"cylinder\" or \"sphere\", got \"" + s + "\"");
+        shape.fail("expected \"box\", \"cylinder\" or \"sphere\", got " + Printable::quoted(s));
     }
     p.name = name(r.field("name"));
     p.center = vec3(r.field("center"), -kReach, kReach);
@@ -281,7 +283,8 @@ LevelCatalog LevelCatalog::parse(std::string_view text, const std::string& file)
     if (n == 0) list.fail("needs at least one level");
     for (std::size_t i = 0; i < n; ++i) {
         Level l = readLevel(list.at(i));
-        if (c.find(l.name)) list.at(i).field("name").fail("\"" + l.name + "\" is used twice");
+        if (c.find(l.name))
+            list.at(i).field("name").fail(Printable::quoted(l.name) + " is used twice");
         c.levels.push_back(std::move(l));
     }
     return c;

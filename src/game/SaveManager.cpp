@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace bk {
@@ -14,47 +17,70 @@ KeyValueStore& store() {
 }
 } // namespace
 
+double SaveManager::whole(const char* key, double def, double lo, double hi, bool capAbove) {
+    std::optional<double> v = store().getNumber(key);
+    if (!v) return def;
+    const double x = *v;
+    if (std::isfinite(x) && x == std::floor(x) && x >= lo && x <= hi) return x;
+    const double read = capAbove && x > hi ? hi : def;
+    std::ostringstream held;
+    held.precision(12);
+    if (std::string text = store().getString(key, ""); !text.empty())
+        held << "the text " << Printable::quoted(text);
+    else if (std::isnan(x))
+        held << "no number";
+    else
+        held << x;
+    if (m_told.insert(std::string(key) + " " + held.str()).second) {
+        std::ostringstream line;
+        line << "store: " << key << " holds " << held.str() << ", not a whole number from " << lo
+             << " to " << hi << "; reading " << read;
+        logWarning(line.str());
+    }
+    return read;
+}
+
 void SaveManager::SetStage(float v) {
     store().setFloat(STAGEKEY, v);
 }
 float SaveManager::GetStage() {
-    return store().getFloat(STAGEKEY, 1.0f);
+    return float(whole(STAGEKEY, 1, 1, kMaxStage));
 }
 void SaveManager::SetPlayerLevel(float v) {
     store().setFloat(PLAYERLEVELKEY, v);
 }
 float SaveManager::GetPlayerLevel() {
-    return store().getFloat(PLAYERLEVELKEY, 0.0f);
+    return float(whole(PLAYERLEVELKEY, 0, 0, kMaxLevel));
 }
 void SaveManager::SetEnemyLevel(float v) {
     store().setFloat(ENEMYLEVELKEY, v);
 }
 float SaveManager::GetEnemyLevel() {
-    return store().getFloat(ENEMYLEVELKEY, 0.0f);
+    return float(whole(ENEMYLEVELKEY, 0, 0, kMaxLevel));
 }
 void SaveManager::SetOwnedTicketSpin(int v) {
     store().setInt(ONWEDTICKETKEY, v);
 }
 int SaveManager::GetOwnedTicketSPin() {
-    return store().getInt(ONWEDTICKETKEY, 8);
+    return int(whole(ONWEDTICKETKEY, 8, 0, kMaxTickets));
 }
 void SaveManager::SetOwnedMoney(int v) {
     store().setInt(OWNEDMONEYKEY, v);
 }
 int SaveManager::GetOwnedMoney() {
-    return store().getInt(OWNEDMONEYKEY, 10000);
+    return int(whole(OWNEDMONEYKEY, 10000, 0, kMaxMoney, true));
 }
 void SaveManager::SetSelectedCharacter(int v) {
     store().setInt(CHOOSENCHARACTERKEY, v);
 }
 int SaveManager::GetSelectedCharacter() {
-    return store().getInt(CHOOSENCHARACTERKEY, 0);
+    return int(whole(CHOOSENCHARACTERKEY, 0, 0, kMaxIndex));
 }
 void SaveManager::SetChoosenScene(int v) {
     store().setInt(CHOOSENSCENE, v);
 }
 int SaveManager::GetChoosenScene() {
-    return store().getInt(CHOOSENSCENE, 1);
+    return int(whole(CHOOSENSCENE, 1, 0, kMaxIndex));
 }
 
 void SaveManager::SetCurrentLastLogin(const std::string& v) {

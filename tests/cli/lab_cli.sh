@@ -36,9 +36,13 @@ run matches --count 3 --seed 4 --max-seconds 4 --jobs 1 >"$tmp/j1" 2>/dev/null |
 run matches --count 3 --seed 4 --max-seconds 4 --jobs 3 >"$tmp/j3" 2>/dev/null || true
 grep -q "^match: seed=6 " "$tmp/j1" || { echo "matches printed no line for seed 6"; cat "$tmp/j1"; exit 1; }
 cmp -s "$tmp/j1" "$tmp/j3" || { echo "--jobs 3 printed otherwise than --jobs 1:"; diff "$tmp/j1" "$tmp/j3"; exit 1; }
-run matches --count 2 --player 99 --jobs 1 >"$tmp/e1" 2>/dev/null || true
-run matches --count 2 --player 99 --jobs 2 >"$tmp/e2" 2>/dev/null || true
-grep -q "^result: FAIL --player 99" "$tmp/e2" || { echo "a worker's error was lost:"; cat "$tmp/e2"; exit 1; }
+# A fighter index the data file has not, saved in the store: each worker
+# finds it as it opens the store.
+run matches --count 1 --max-seconds 0.1 --data-dir "$tmp/store" >/dev/null 2>&1 || true
+python3 "$(dirname "$0")/../gui/store.py" "$tmp/store/brawlkin.db" set CHOOSENCHARACTERKEY 99
+run matches --count 2 --data-dir "$tmp/store" --jobs 1 >"$tmp/e1" 2>/dev/null || true
+run matches --count 2 --data-dir "$tmp/store" --jobs 2 >"$tmp/e2" 2>/dev/null || true
+grep -q "^result: FAIL the saved fighter index 99" "$tmp/e2" || { echo "a worker's error was lost:"; cat "$tmp/e2"; exit 1; }
 cmp -s "$tmp/e1" "$tmp/e2" || { echo "a worker's error read otherwise:"; diff "$tmp/e1" "$tmp/e2"; exit 1; }
 
 run scenario crowd --fighters 3 --seconds 0.2 >"$tmp/crowd" 2>/dev/null || true
@@ -64,6 +68,6 @@ expect_error "--seed" scenario props --seed x
 expect_error "--every" scenario props --every 5
 expect_error "scenario needs a NAME" scenario
 expect_error "frobnicate" frobnicate
-expect_error "'2'" scenario walk --run 2
+expect_error '"2"' scenario walk --run 2
 expect_error "--jobs" matches --jobs 0
 echo "lab command line ok"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -84,15 +85,71 @@ TEST(FighterCatalog, AFaultNamesTheFileAndTheField) {
          [](json& j) { j["match"]["bossList"][0]["stats"][0]["starterWeapon"] = "Trident"; },
          "fighters.json: match.bossList[0].stats[0].starterWeapon: no weapon named \"Trident\" "
          "in weapons.json"},
+        // Unknown fields are refused at every level, as a misspelt optional
+        // one would otherwise be left at its default without a word.
+        {"a top-level extra", [](json& j) { j["extra"] = 1; },
+         "fighters.json: extra: unknown field"},
+        {"a misspelt mass", [](json& j) { j["fighters"][0]["mas"] = 1.2; },
+         "fighters.json: fighters[0].mas: unknown field"},
+        {"a misspelt twist",
+         [](json& j) {
+             j["rig"]["joints"]["hand"]["twistt"] = {0, 1};
+         },
+         "fighters.json: rig.joints.hand.twistt: unknown field"},
+        {"an extra rig part", [](json& j) { j["rig"]["tail"] = {}; },
+         "fighters.json: rig.tail: unknown field"},
+        {"an extra mass", [](json& j) { j["rig"]["masses"]["tail"] = 1; },
+         "fighters.json: rig.masses.tail: unknown field"},
+        {"an extra joint", [](json& j) { j["rig"]["joints"]["tail"] = {}; },
+         "fighters.json: rig.joints.tail: unknown field"},
+        {"an extra colour", [](json& j) { j["fighters"][1]["colors"]["eyes"] = "#000000"; },
+         "fighters.json: fighters[1].colors.eyes: unknown field"},
+        // What the file holds is quoted short and on one line.
+        {"a name holding a newline",
+         [](json& j) { j["match"]["bossList"][0]["fighter"] = "Boss\nresult: ok"; },
+         "fighters.json: match.bossList[0].fighter: no fighter named \"Boss\\x0aresult: ok\" in "
+         "fighters"},
+        {"a huge colour",
+         [](json& j) { j["fighters"][0]["colors"]["hair"] = std::string(1 << 20, 'x'); },
+         "fighters.json: fighters[0].colors.hair: expected a colour such as \"#d64541\", got "
+         "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" (1048576 bytes)"},
+        {"a huge unknown key", [](json& j) { j["rig"][std::string(500, 'k') + "\t"] = 1; },
+         "fighters.json: rig.\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\" "
+         "(501 bytes): unknown field"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         json doc = shipped();
         c.spoil(doc);
-        EXPECT_EQ(errorOf(doc.dump()).rfind(c.message, 0), 0u) << errorOf(doc.dump());
+        const std::string message = errorOf(doc.dump());
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message.substr(0, 300);
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+        EXPECT_LT(message.size(), 300u);
     }
-    EXPECT_EQ(errorOf("{\"rig\": "), "fighters.json: not valid JSON; check commas, quotes and "
-                                     "brackets");
+}
+
+TEST(FighterCatalog, ASyntaxErrorNamesTheLineAndColumn) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"{\"rig\": ", "fighters.json:1:9: not valid JSON: unexpected end of input"},
+             Case{"{\n  \"rig\": {},\n  \"fighters\" []\n}",
+                  "fighters.json:3:14: not valid JSON: unexpected '['; expected ':'"},
+             Case{"{\"a\": \"x\ny\"}", "fighters.json:1:9: not valid JSON: invalid string: "
+                                       "control character U+000A (LF) must be escaped"},
+             Case{"{\"rig\": 1e999}", "fighters.json: not valid JSON: number overflow parsing "
+                                      "\"1e999\""},
+             Case{"{\"a\": \"" + std::string(10 << 20, 'z'),
+                  "fighters.json:1:10485768: not valid JSON: invalid string: missing closing "
+                  "quote"},
+         }) {
+        const std::string message = errorOf(c.text);
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message.substr(0, 300);
+        EXPECT_LT(message.size(), 200u);
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
 }
 
 TEST(FighterCatalog, AMissingFileIsOneClearLine) {
@@ -104,6 +161,17 @@ TEST(FighterCatalog, AMissingFileIsOneClearLine) {
             e.what(),
             "/nonexistent/fighters.json: cannot be read; the fighter data file is missing");
     }
+    // A folder where the file should be is named as one, not read as bad JSON.
+    const std::string folder = testing::TempDir() + "fighters-folder.json";
+    std::filesystem::create_directories(folder);
+    try {
+        FighterCatalog::load(folder);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  folder + ": is a folder; the fighter data file must be a file");
+    }
+    std::filesystem::remove(folder);
 }
 
 } // namespace

@@ -250,7 +250,9 @@ TEST(LevelCatalog, AFileThatIsNotJsonOrMissingSaysSo) {
         LevelCatalog::parse("{\"levels\": [", "levels.json");
         FAIL() << "parsed broken JSON";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "levels.json: not valid JSON; check commas, quotes and brackets");
+        EXPECT_STREQ(e.what(),
+                     "levels.json:1:13: not valid JSON: unexpected end of input; expected "
+                     "'[', '{', or a literal");
     }
     try {
         LevelCatalog::load("/nonexistent/levels.json");

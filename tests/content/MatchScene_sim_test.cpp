@@ -248,10 +248,12 @@ TEST_F(MatchSceneTest, TheBarsTheStageAndTheResultScreensNeverOverlapAtAnySize) 
 }
 
 TEST_F(MatchSceneTest, AFifthStageBringsABossThatIsHeavierAndHasItsHitPointsHalved) {
-    SaveManager& s = *SaveManager::GetInstance();
-    s.SetStage(5);
-    s.SetEnemyLevel(1);
+    // The manager belongs to an engine: ask for it once the match's exists.
     MatchRun m;
+    SaveManager* s = SaveManager::GetInstance();
+    ASSERT_NE(s, nullptr);
+    s->SetStage(5);
+    s->SetEnemyLevel(1);
     m.open();
     const FighterCatalog& c = FighterCatalog::assets();
     BK_Dependencies& e = m.enemy();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/FlagRange.h"
 #include "app/NumberText.h"
 #include "app/game/InputScript.h"
 #include "app/game/SlowMotionKey.h"
@@ -10,20 +11,12 @@ namespace bk {
 
 namespace {
 
-template <class T> T number(const std::string& flag, const std::string& text, T min) {
-    std::optional<T> v = wholeNumber<T>(text);
-    if (!v || *v < min)
-        throw std::invalid_argument(flag + " needs a number of at least " + std::to_string(min) +
-                                    ", got '" + text + "'");
-    return *v;
-}
-
-double seconds(const std::string& flag, const std::string& text) {
-    std::optional<double> v = decimalNumber(text);
-    if (!v || !(*v > 0) || *v > 1)
-        throw std::invalid_argument(flag + " needs seconds between 0 and 1, got '" + text + "'");
-    return *v;
-}
+// The bounds of the game's numbers: what a machine can show and run, so a
+// slip of the keyboard is told at once instead of hanging or failing later.
+constexpr int kMostFrames = 100000000;
+constexpr int kLargestSide = 16384;
+constexpr int kMostStandIns = 100;
+constexpr int kMostLevels = 1000;
 
 } // namespace
 
@@ -54,6 +47,8 @@ std::string GameOptions::usage() {
            "  --slow-motion-key K  the key that toggles slow motion (default Tab)\n"
            "  --debug              start with the debug overlay on (F3 toggles it)\n"
            "  --stats              print draw calls and frame times when done\n"
+           "  --verbose            every log line on the terminal, not only warnings\n"
+           "                       (all of them go to brawlkin.log in the data folder)\n"
            "  --help               show this help\n";
 }
 
@@ -68,29 +63,27 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
-            o.frames = number<int>(a, value(), 1);
+            o.frames = FlagRange::whole(a, value(), 1, kMostFrames);
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--data-dir") {
             o.dataDir = value();
         } else if (a == "--frame-time") {
-            o.frameTime = seconds(a, value());
+            o.frameTime = FlagRange::decimal(a, value(), 0, 1, true);
         } else if (a == "--size") {
             const std::string& v = value();
             auto x = v.find('x');
-            if (x == std::string::npos)
-                throw std::invalid_argument("--size needs WIDTHxHEIGHT, got '" + v + "'");
-            o.width = number<int>(a, v.substr(0, x), 64);
-            o.height = number<int>(a, v.substr(x + 1), 64);
+            if (x == std::string::npos) FlagRange::fail(a, "WIDTHxHEIGHT such as 1280x720", v);
+            o.width = FlagRange::whole(a + " (width)", v.substr(0, x), 64, kLargestSide);
+            o.height = FlagRange::whole(a + " (height)", v.substr(x + 1), 64, kLargestSide);
         } else if (a == "--quality") {
-            o.quality = number<int>(a, value(), 0);
-            if (o.quality > 2) throw std::invalid_argument("--quality needs 0, 1 or 2");
+            o.quality = FlagRange::whole(a, value(), 0, 2);
         } else if (a == "--stand-ins") {
-            o.standIns = number<int>(a, value(), 0);
+            o.standIns = FlagRange::whole(a, value(), 0, kMostStandIns);
         } else if (a == "--level") {
-            o.level = number<int>(a, value(), 1);
+            o.level = FlagRange::whole(a, value(), 1, kMostLevels);
         } else if (a == "--seed") {
-            o.seed = number<std::uint64_t>(a, value(), 0);
+            o.seed = FlagRange::whole<std::uint64_t>(a, value(), 0, UINT64_MAX);
         } else if (a == "--at") {
             const std::string& v = value();
             InputScript::parse(v);
@@ -112,8 +105,10 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             o.debugOverlay = true;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else {
-            throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
+            throw std::invalid_argument("unknown flag " + Printable::quoted(a) + " (see --help)");
         }
     }
     if (o.match) o.duel = false;

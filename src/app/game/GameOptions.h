@@ -25,6 +25,7 @@ struct GameOptions {
     bool autoplay = false;           // the autopilot plays the stick
     bool debugOverlay = false;
     bool stats = false;
+    bool verbose = false; // every log line on the terminal, not only warnings
     bool help = false;
     std::string slowMotionKey = "Tab"; // toggles slow motion
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/FlagRange.h"
 #include "app/game/GameOptions.h"
 #include "app/game/InputScript.h"
 #include "app/game/SlowMotionKey.h"
@@ -44,11 +45,13 @@ int run(const bk::GameOptions& opt) {
     (void)bk::FighterCatalog::assets();
     (void)bk::ShopCatalog::assets();
     if (std::size_t(opt.level) > levels)
-        throw std::runtime_error("--level " + std::to_string(opt.level) + ": there are only " +
-                                 std::to_string(levels) + " levels in assets/levels.json");
+        throw bk::FlagRange::Error("--level " + std::to_string(opt.level) + ": there are only " +
+                                   std::to_string(levels) + " levels in assets/levels.json");
     // The save store first: whatever reads settings at start-up finds it open.
-    bk::KeyValueStore::openShared(opt.dataDir.empty() ? bk::KeyValueStore::defaultDataDir()
-                                                      : std::filesystem::path(opt.dataDir));
+    const std::filesystem::path dataDir = opt.dataDir.empty() ? bk::KeyValueStore::defaultDataDir()
+                                                              : std::filesystem::path(opt.dataDir);
+    bk::KeyValueStore::openShared(dataDir);
+    if (bk::KeyValueStore::shared().savesToDisk()) bk::openLogFile(dataDir / "brawlkin.log");
 
     bk::WindowOptions wo;
     wo.width = opt.width;
@@ -152,8 +155,13 @@ int main(int argc, char** argv) {
         std::fputs(bk::GameOptions::usage().c_str(), stdout);
         return 0;
     }
+    bk::setLogVerbose(opt.verbose);
     try {
         return run(opt);
+    } catch (const bk::FlagRange::Error& e) {
+        // A flag that only the data files can judge, told before anything starts.
+        std::fprintf(stderr, "brawlkin: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brawlkin: %s\n", e.what());
         return 1;

@@ -2,35 +2,26 @@
 
 #include <stdexcept>
 
-#include "app/NumberText.h"
+#include "app/FlagRange.h"
 #include "app/lab/ScenarioTable.h"
+#include "game/SaveManager.h"
 
 namespace bk {
 
 namespace {
 
-// Whether the space separated list names this flag.
-bool listed(const char* list, std::string_view name) {
-    if (!list) return false;
-    std::string_view all = list;
-    while (!all.empty()) {
-        std::size_t space = all.find(' ');
-        if (all.substr(0, space) == name) return true;
-        if (space == std::string_view::npos) break;
-        all.remove_prefix(space + 1);
-    }
-    return false;
+// The flag of the named scenario's own, or null.
+const ScenarioFlag* scenarioFlag(const std::string& scenario, std::string_view name) {
+    const Scenario* s = findScenario(scenario);
+    return s ? s->flag(name) : nullptr;
 }
 
-// Whether the named scenario lists this flag (or switch) among its own.
-bool scenarioFlag(const std::string& scenario, std::string_view name) {
-    const Scenario* s = findScenario(scenario);
-    return s && listed(s->flags, name);
-}
-bool scenarioSwitch(const std::string& scenario, std::string_view name) {
-    const Scenario* s = findScenario(scenario);
-    return s && listed(s->switches, name);
-}
+// The bounds of the matches' numbers: enough for any study, small enough
+// that a slip of the keyboard is told rather than run for days.
+constexpr int kMostMatches = 100000;
+// Worker processes for matches: more than the machines we play on have cores.
+constexpr int kMostJobs = 1024;
+constexpr double kLongestSeconds = 86400;
 
 } // namespace
 
@@ -38,12 +29,15 @@ std::string LabOptions::usage() {
     return "usage: brawlkin-lab scenario NAME [--seconds S] [--seed N] [--frames-dir DIR --every "
            "K]\n"
            "       brawlkin-lab matches --count N [--seed S] [--stage K] [--player I] "
-           "[--max-seconds S] [--data-dir DIR] [--jobs J]\n"
+           "[--max-seconds S] [--data-dir DIR] [--jobs J] [--record DIR]\n"
+           "       brawlkin-lab replay FILE\n"
            "       brawlkin-lab list\n"
            "  scenario NAME     run one named scenario headless and print its figures\n"
            "  matches           play N whole matches headless, the autopilot on the player's "
            "stick;\n"
            "                    one line per match (match k uses seed S + k), then a summary\n"
+           "  replay FILE       play a recorded match headless; its line, its hash=, and a\n"
+           "                    check that it ends in the hash it was recorded with\n"
            "  list              name every scenario with a line about it\n"
            "  --seconds S       simulated seconds to run (default: the scenario's own)\n"
            "  --seed N          seed of the engine's random numbers (default 1)\n"
@@ -61,15 +55,10 @@ std::string LabOptions::usage() {
            "  --jobs J          matches: play J at once in worker processes, lines still in "
            "seed order\n"
            "                    (default: one per core; 1 with --data-dir)\n"
+           "  --record DIR      matches: write each match to DIR/match-SEED.replay\n"
+           "  --verbose         every log line on stderr, not only warnings (with --data-dir,\n"
+           "                    all of them also go to brawlkin.log there)\n"
            "  --help            show this help\n";
-}
-
-// A number of seconds above 0 and at most a day, or one line naming the flag.
-static double positiveSeconds(const std::string& flag, const std::string& v) {
-    std::optional<double> s = decimalNumber(v);
-    if (!s || !(*s > 0) || *s > 86400)
-        throw std::invalid_argument(flag + " needs a positive number of seconds, got '" + v + "'");
-    return *s;
 }
 
 LabOptions LabOptions::parse(const std::vector<std::string>& args) {
@@ -84,6 +73,12 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
     } else if (cmd == "matches") {
         o.command = Command::Matches;
         i = 1;
+    } else if (cmd == "replay") {
+        if (args.size() < 2 || args[1].rfind("--", 0) == 0)
+            throw std::invalid_argument("replay needs a FILE (written by matches --record DIR)");
+        o.command = Command::Replay;
+        o.replayFile = args[1];
+        i = 2;
     } else if (cmd == "scenario") {
         if (args.size() < 2 || args[1].rfind("--", 0) == 0)
             throw std::invalid_argument("scenario needs a NAME (see brawlkin-lab list)");
@@ -91,7 +86,7 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
         o.scenario = args[1];
         i = 2;
     } else {
-        throw std::invalid_argument("unknown command '" + cmd + "' (see --help)");
+        throw std::invalid_argument("unknown command " + Printable::quoted(cmd) + " (see --help)");
     }
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -101,52 +96,47 @@ LabOptions LabOptions::parse(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             o.command = Command::Help;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--seconds") {
-            o.seconds = positiveSeconds(a, value());
+            o.seconds = FlagRange::decimal(a, value(), 0, kLongestSeconds, true);
         } else if (a == "--seed") {
-            const std::string& v = value();
-            std::optional<std::uint64_t> n = wholeNumber<std::uint64_t>(v);
-            if (!n) throw std::invalid_argument("--seed needs a whole number, got '" + v + "'");
-            o.seed = *n;
+            o.seed = FlagRange::whole<std::uint64_t>(a, value(), 0, UINT64_MAX);
         } else if (a == "--frames-dir") {
             o.framesDir = value();
         } else if (a == "--every") {
-            const std::string& v = value();
-            std::optional<int> n = wholeNumber<int>(v);
-            if (!n || *n < 1)
-                throw std::invalid_argument(
-                    "--every needs a whole number of steps of at least 1, got '" + v + "'");
-            o.every = *n;
-        } else if (o.command == Command::Matches &&
-                   (a == "--count" || a == "--stage" || a == "--player" || a == "--jobs")) {
-            const std::string& v = value();
-            std::optional<int> n = wholeNumber<int>(v);
-            int least = a == "--player" ? 0 : 1;
-            if (!n || *n < least)
-                throw std::invalid_argument(a + " needs a whole number of at least " +
-                                            std::to_string(least) + ", got '" + v + "'");
-            (a == "--count"   ? o.count
-             : a == "--stage" ? o.stage
-             : a == "--jobs"  ? o.jobs
-                              : o.player) = *n;
+            o.every = FlagRange::whole(a, value(), 1, 1000000);
+        } else if (o.command == Command::Matches && a == "--count") {
+            o.count = FlagRange::whole(a, value(), 1, kMostMatches);
+        } else if (o.command == Command::Matches && a == "--stage") {
+            o.stage = FlagRange::whole(a, value(), 1, SaveManager::kMaxStage);
+        } else if (o.command == Command::Matches && a == "--player") {
+            o.player = FlagRange::whole(a, value(), 0, SaveManager::kMaxIndex);
+        } else if (o.command == Command::Matches && a == "--jobs") {
+            o.jobs = FlagRange::whole(a, value(), 1, kMostJobs);
         } else if (o.command == Command::Matches && a == "--max-seconds") {
-            double s = positiveSeconds(a, value());
-            o.maxSeconds = s;
+            o.maxSeconds = FlagRange::decimal(a, value(), 0, kLongestSeconds, true);
         } else if (o.command == Command::Matches && a == "--data-dir") {
             o.dataDir = value();
-        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0 &&
-                   scenarioSwitch(o.scenario, std::string_view(a).substr(2))) {
-            std::string name(std::string_view(a).substr(2));
-            bool given = i + 1 < args.size() && (args[i + 1] == "0" || args[i + 1] == "1");
-            o.extra[name] = given ? args[++i] : "1";
-        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0 &&
-                   scenarioFlag(o.scenario, std::string_view(a).substr(2))) {
-            std::string name(std::string_view(a).substr(2));
-            o.extra[name] = value();
+        } else if (o.command == Command::Matches && a == "--record") {
+            o.recordDir = value();
+        } else if (const ScenarioFlag* f =
+                       a.size() > 2 && a.compare(0, 2, "--") == 0
+                           ? scenarioFlag(o.scenario, std::string_view(a).substr(2))
+                           : nullptr) {
+            if (f->kind == ScenarioFlag::Kind::Switch) {
+                bool given = i + 1 < args.size() && (args[i + 1] == "0" || args[i + 1] == "1");
+                o.extra[f->name] = given ? args[++i] : "1";
+            } else {
+                const std::string& v = value();
+                f->check(v);
+                o.extra[f->name] = v;
+            }
         } else {
-            throw std::invalid_argument("unknown flag '" + a + "' (see --help)");
+            throw std::invalid_argument("unknown flag " + Printable::quoted(a) + " (see --help)");
         }
     }
+    if (const Scenario* s = findScenario(o.scenario); s && s->checkFlags) s->checkFlags(o);
     if (o.command == Command::Matches && (o.seconds > 0 || !o.framesDir.empty()))
         throw std::invalid_argument(
             "matches plays each match to its end: --seconds and --frames-dir are for scenario");

@@ -8,9 +8,10 @@ namespace bk {
 
 // The lab's command line: `scenario NAME [--seconds S] [--seed N]
 // [--frames-dir DIR --every K]`, `matches --count N [--seed S] [--stage K]
-// [--player I] [--max-seconds S] [--data-dir DIR] [--jobs J]`, `list`, `--help`.
+// [--player I] [--max-seconds S] [--data-dir DIR] [--jobs J] [--record DIR]`,
+// `replay FILE`, `list`, `--help`; `--verbose` with any of them.
 struct LabOptions {
-    enum class Command { Help, List, Scenario, Matches };
+    enum class Command { Help, List, Scenario, Matches, Replay };
     Command command = Command::Help;
     std::string scenario;
     double seconds = -1; // -1: the scenario's own length
@@ -28,6 +29,11 @@ struct LabOptions {
     // Matches played at once in worker processes; 0: one per core (one with
     // a data dir, whose store every match writes).
     int jobs = 0;
+    // matches: where to write one replay per match (empty: none).
+    std::string recordDir;
+    // replay: the file to play.
+    std::string replayFile;
+    bool verbose = false; // every log line on the terminal, not only warnings
     // Values of the scenario's own flags, by name without the dashes.
     std::map<std::string, std::string> extra;
 

@@ -8,28 +8,35 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/FlagRange.h"
 #include "app/lab/FightSoundness.h"
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
+#include "app/lab/MatchReplay.h"
 #include "app/lab/MatchWorkers.h"
 #include "content/FighterCatalog.h"
 #include "content/LevelCatalog.h"
 #include "content/MatchScene.h"
 #include "content/SoundBank.h"
+#include "content/StateHash.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_OutOfBounds.h"
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_State.h"
 #include "fighter/control/BK_Health.h"
+#include "fighter/control/BK_Inputs.h"
 #include "fighter/weapons/BK_Dismemberment.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
 #include "game/PropFade.h"
 #include "game/SaveManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Engine.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Joystick.h"
 
 namespace bk {
 
@@ -102,14 +109,15 @@ double median(std::vector<double> v) {
 
 } // namespace
 
-MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, double maxSeconds) {
+MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, double maxSeconds,
+                                std::vector<Vec2>* record, const std::vector<Vec2>* replay) {
     Result r;
     r.seed = seed;
     r.stage = stage;
 
     Engine engine(seed);
     PhysicsWorld::of(engine);
-    MatchScene::registerScene(engine, true);
+    MatchScene::registerScene(engine, replay == nullptr);
     {
         // What a player who has won every fight so far would have saved.
         SaveManager& s = *SaveManager::GetInstance();
@@ -149,8 +157,17 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     sound.watch(*deps[1]);
 
     const PropFade* fade = gm->propFade.get();
+    StateHash hash;
+    Joystick* stick = Joystick::find("Movement");
+    if (replay && !stick) throw std::runtime_error("the match scene has no stick to replay");
     while (!gm->winShown() && !gm->loseShown() && engine.time.time() - start < maxSeconds) {
+        if (replay) {
+            if (std::size_t(r.frames) >= replay->size()) break;
+            stick->hold((*replay)[std::size_t(r.frames)]);
+        }
         engine.frame(dt);
+        if (record) record->push_back(deps[0]->inputs->key_Inputs);
+        hash.add(engine);
         sound.step();
         ++r.frames;
         if (fade) {
@@ -193,23 +210,41 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     r.fastestRoot = sound.fastestRoot();
     r.largestJointGap = sound.largestJointGap();
     r.deepestPart = sound.deepestPart();
+    r.hash = hash.value();
     return r;
 }
 
 std::string MatchLab::line(const Result& r) {
     char buf[512];
-    std::snprintf(
-        buf, sizeof buf,
-        "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
-        "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d lost=%d/%d coins=%d fastest_root=%.1f "
-        "joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d behind_solid_prop=%d%s%s%s",
-        static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(), r.player.c_str(),
-        r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0], r.hits[1], double(r.hp[0]),
-        double(r.hp[1]), r.knockouts[0], r.knockouts[1], r.falls[0], r.falls[1], r.lost[0],
-        r.lost[1], r.coins, double(r.fastestRoot), double(r.largestJointGap), double(r.deepestPart),
-        r.frames, r.framesBehindProp, r.framesBehindSolidProp, r.nonfinite ? " nonfinite" : "",
-        r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
+    std::snprintf(buf, sizeof buf,
+                  "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
+                  "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d lost=%d/%d coins=%d "
+                  "fastest_root=%.1f joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d "
+                  "behind_solid_prop=%d hash=%016llx%s%s%s",
+                  static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(),
+                  r.player.c_str(), r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0],
+                  r.hits[1], double(r.hp[0]), double(r.hp[1]), r.knockouts[0], r.knockouts[1],
+                  r.falls[0], r.falls[1], r.lost[0], r.lost[1], r.coins, double(r.fastestRoot),
+                  double(r.largestJointGap), double(r.deepestPart), r.frames, r.framesBehindProp,
+                  r.framesBehindSolidProp, static_cast<unsigned long long>(r.hash),
+                  r.nonfinite ? " nonfinite" : "", r.inGround ? " in_ground" : "",
+                  r.limbInGround ? " limb_in_ground" : "");
     return buf;
+}
+
+namespace {
+
+std::string playerRange(std::size_t looks) {
+    return ": assets/fighters.json has " + std::to_string(looks) +
+           " fighters in match.playerList (0 to " + std::to_string(looks - 1) + ")";
+}
+
+} // namespace
+
+void MatchLab::checkOptions(const LabOptions& o) {
+    std::size_t looks = FighterCatalog::assets().match.playerList.size();
+    if (o.player >= 0 && std::size_t(o.player) >= looks)
+        throw FlagRange::Error("--player " + std::to_string(o.player) + playerRange(looks));
 }
 
 MatchLab::Session MatchLab::open(const LabOptions& o) {
@@ -218,6 +253,8 @@ MatchLab::Session MatchLab::open(const LabOptions& o) {
         session.temporary = std::make_shared<TemporaryStore>();
     else
         KeyValueStore::openShared(o.dataDir);
+    if (!o.dataDir.empty() && KeyValueStore::shared().savesToDisk())
+        openLogFile(std::filesystem::path(o.dataDir) / "brawlkin.log");
     CointainerManager::ProvideToFighters();
     GameManager::ProvideToFighters();
 
@@ -232,13 +269,31 @@ MatchLab::Session MatchLab::open(const LabOptions& o) {
     std::size_t looks = FighterCatalog::assets().match.playerList.size();
     if (session.player < 0 || std::size_t(session.player) >= looks)
         throw std::runtime_error((o.player >= 0 ? "--player " : "the saved fighter index ") +
-                                 std::to_string(session.player) + ": assets/fighters.json has " +
-                                 std::to_string(looks) + " fighters in match.playerList (0 to " +
-                                 std::to_string(looks - 1) + ")");
+                                 std::to_string(session.player) + playerRange(looks));
     return session;
 }
 
+MatchLab::Result MatchLab::playRecorded(const LabOptions& o, const Session& session, int k) {
+    MatchReplay rec;
+    Result r = play(o.seed + std::uint64_t(k), session.stage, session.player, o.maxSeconds,
+                    o.recordDir.empty() ? nullptr : &rec.stick);
+    if (!o.recordDir.empty()) {
+        rec.data = MatchReplay::dataFingerprint();
+        rec.seed = r.seed;
+        rec.stage = session.stage;
+        rec.player = session.player;
+        rec.hash = r.hash;
+        rec.write(std::filesystem::path(o.recordDir) /
+                  ("match-" + std::to_string(r.seed) + ".replay"));
+    }
+    return r;
+}
+
 void MatchLab::run(const LabOptions& o, LabReport& report) {
+    std::error_code ec;
+    if (!o.recordDir.empty() && !std::filesystem::create_directories(o.recordDir, ec) && ec)
+        throw std::runtime_error("cannot make the replay folder " +
+                                 Printable::escaped(o.recordDir) + " (" + ec.message() + ")");
     int jobs = o.jobs > 0 ? o.jobs : o.dataDir.empty() ? MatchWorkers::cores() : 1;
     jobs = std::min(jobs, o.count);
     int stage = 0;
@@ -250,8 +305,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     if (jobs <= 1) {
         Session session = open(o);
         stage = session.stage;
-        for (int k = 0; k < o.count; ++k)
-            take(play(o.seed + std::uint64_t(k), session.stage, session.player, o.maxSeconds));
+        for (int k = 0; k < o.count; ++k) take(playRecorded(o, session, k));
     } else {
         // What every match reads and no store holds is made once, before the
         // workers are forked, rather than by each of them.
@@ -265,10 +319,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
                                   [&o, jobs](int worker, const MatchWorkers::Send& send) {
                                       Session session = open(o);
                                       for (int k = worker; k < o.count; k += jobs)
-                                          send(k,
-                                               play(o.seed + std::uint64_t(k), session.stage,
-                                                    session.player, o.maxSeconds),
-                                               session.stage);
+                                          send(k, playRecorded(o, session, k), session.stage);
                                   });
     }
 
@@ -321,6 +372,28 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.check(timeouts == 0, "a match was still going at the --max-seconds cap");
     report.check(nonfinite == 0, "a fighter's position stopped being a number");
     report.check(inGround == 0, "a fighter's pelvis stayed inside the level's floor or walls");
+}
+
+void MatchLab::replay(const std::string& file, LabReport& report) {
+    const MatchReplay rec = MatchReplay::read(file);
+    std::size_t looks = FighterCatalog::assets().match.playerList.size();
+    if (std::size_t(rec.player) >= looks)
+        throw std::runtime_error("replay " + Printable::escaped(file) + ": player " +
+                                 std::to_string(rec.player) + playerRange(looks));
+    TemporaryStore store;
+    CointainerManager::ProvideToFighters();
+    GameManager::ProvideToFighters();
+    // The cap only guards a damaged file: the recorded steps end the match.
+    Result r = play(rec.seed, rec.stage, rec.player, 1e9, nullptr, &rec.stick);
+    report.text("match", line(r));
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r.hash));
+    report.text("hash", hex);
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(rec.hash));
+    report.text("recorded_hash", hex);
+    report.check(r.hash == rec.hash,
+                 "the replay ended in another hash than it was recorded with: it did not play "
+                 "the same");
 }
 
 } // namespace bk

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
 
 namespace bk {
 
@@ -46,13 +49,25 @@ public:
         // and those in which that prop was still drawn mostly opaque.
         int framesBehindProp = 0;
         int framesBehindSolidProp = 0;
+        // Every body's pose after every step, folded (StateHash).
+        std::uint64_t hash = 0;
     };
 
+    // Throws FlagRange::Error with one line for a flag the data files rule
+    // out (a --player past the fighters there), before anything starts.
+    static void checkOptions(const LabOptions& options);
     // Plays the run's matches (in worker processes with --jobs above 1; the
     // lines are the same as with one, in seed order).
     static void run(const LabOptions& options, LabReport& report);
-    // One match on the shared store, as run() plays it.
-    static Result play(std::uint64_t seed, int stage, int player, double maxSeconds);
+    // Plays a recorded match back headless (`brawlkin-lab replay FILE`): its
+    // line, and a check that it ends in the hash it was recorded with.
+    static void replay(const std::string& file, LabReport& report);
+    // One match on the shared store, as run() plays it. With `record`, the
+    // stick the player's fighter read in each frame is kept there; with
+    // `replay`, those values play instead of the autopilot.
+    static Result play(std::uint64_t seed, int stage, int player, double maxSeconds,
+                       std::vector<Vec2>* record = nullptr,
+                       const std::vector<Vec2>* replay = nullptr);
     static std::string line(const Result& r);
 
 private:
@@ -64,6 +79,8 @@ private:
         int stage = 1, player = 0;
     };
     static Session open(const LabOptions& options);
+    // The run's k-th match, written to the replay folder when there is one.
+    static Result playRecorded(const LabOptions& options, const Session& session, int k);
 };
 
 } // namespace bk

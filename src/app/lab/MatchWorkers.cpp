@@ -32,12 +32,12 @@ std::string encode(int index, const MatchLab::Result& r, int stage) {
     o << "R\t" << index << '\t' << stage << '\t' << r.seed << '\t' << r.stage << '\t' << r.level
       << '\t' << r.player << '\t' << r.enemy << '\t' << r.winner << '\t' << f(r.seconds);
     for (int i = 0; i < 2; ++i)
-        o << '\t' << r.hits[i] << '\t' << f(r.hp[i]) << '\t' << r.knockouts[i] << '\t'
-          << r.falls[i];
+        o << '\t' << r.hits[i] << '\t' << f(r.hp[i]) << '\t' << r.knockouts[i] << '\t' << r.falls[i]
+          << '\t' << r.lost[i];
     o << '\t' << r.coins << '\t' << r.nonfinite << '\t' << r.inGround << '\t' << r.limbInGround
       << '\t' << f(r.deepest) << '\t' << f(r.fastestRoot) << '\t' << f(r.largestJointGap) << '\t'
       << f(r.deepestPart) << '\t' << r.frames << '\t' << r.framesBehindProp << '\t'
-      << r.framesBehindSolidProp << '\n';
+      << r.framesBehindSolidProp << '\t' << r.hash << '\n';
     return o.str();
 }
 
@@ -55,7 +55,7 @@ std::optional<Decoded> decode(const std::string& line) {
         if (tab == std::string::npos) break;
         at = tab + 1;
     }
-    if (f.size() != 29 || f[0] != "R") return std::nullopt;
+    if (f.size() != 32 || f[0] != "R") return std::nullopt;
     Decoded d;
     MatchLab::Result& r = d.result;
     std::size_t k = 1;
@@ -75,6 +75,7 @@ std::optional<Decoded> decode(const std::string& line) {
         r.hp[s] = float(x());
         r.knockouts[s] = i();
         r.falls[s] = i();
+        r.lost[s] = i();
     }
     r.coins = i();
     r.nonfinite = i() != 0;
@@ -87,6 +88,7 @@ std::optional<Decoded> decode(const std::string& line) {
     r.frames = i();
     r.framesBehindProp = i();
     r.framesBehindSolidProp = i();
+    r.hash = std::strtoull(f[k++].c_str(), nullptr, 10);
     return d;
 }
 

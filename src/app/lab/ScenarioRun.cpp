@@ -1,8 +1,7 @@
 #include "app/lab/ScenarioRun.h"
 
-#include "app/NumberText.h"
+#include "app/lab/ScenarioTable.h"
 
-#include <sstream>
 #include <stdexcept>
 
 #include "game/CointainerManager.h"
@@ -92,18 +91,31 @@ void ScenarioRun::capture() {
     lastPictureStep_ = steps_;
 }
 
-double ScenarioRun::numberFlag(const char* flag, double fallback, double lo, double hi) const {
+namespace {
+
+// The flag as the scenario's table gives it; a name missing there is the
+// scenario's own mistake.
+const ScenarioFlag& flagOf(const LabOptions& o, const char* flag) {
+    const Scenario* s = findScenario(o.scenario);
+    const ScenarioFlag* f = s ? s->flag(flag) : nullptr;
+    if (!f)
+        throw std::logic_error("scenario " + o.scenario + " reads --" + flag +
+                               ", which its table does not list");
+    return *f;
+}
+
+} // namespace
+
+double ScenarioRun::numberFlag(const char* flag, double fallback) const {
+    const ScenarioFlag& f = flagOf(options_, flag);
     auto it = options_.extra.find(flag);
-    if (it == options_.extra.end()) return fallback;
-    const std::string& v = it->second;
-    // An empty value reads as 0.
-    std::optional<double> x = v.empty() ? 0.0 : decimalNumber(v);
-    if (!x || !(*x >= lo && *x <= hi)) {
-        std::ostringstream m;
-        m << "--" << flag << " needs a number from " << lo << " to " << hi << ", got '" << v << "'";
-        throw std::invalid_argument(m.str());
-    }
-    return *x;
+    return it == options_.extra.end() ? fallback : f.number(it->second);
+}
+
+Vec2 ScenarioRun::pairFlag(const char* flag, Vec2 fallback) const {
+    const ScenarioFlag& f = flagOf(options_, flag);
+    auto it = options_.extra.find(flag);
+    return it == options_.extra.end() ? fallback : f.pair(it->second);
 }
 
 } // namespace bk

@@ -27,9 +27,12 @@ public:
     double seconds() const { return seconds_; }
     const LabOptions& options() const { return options_; }
     std::uint64_t seed() const { return options_.seed; }
-    // The number given with --flag, or fallback when it is not given; throws
-    // std::invalid_argument with one line when it is not a number in lo…hi.
-    double numberFlag(const char* flag, double fallback, double lo, double hi) const;
+    // The number given with the scenario's own --flag (a switch reads 0 or
+    // 1), or fallback when it is not given. The value was checked against the
+    // flag's range with the command line.
+    double numberFlag(const char* flag, double fallback) const;
+    // The same for a flag of a pair of numbers ("x,y").
+    Vec2 pairFlag(const char* flag, Vec2 fallback) const;
     long fixedSteps() const { return steps_; }
 
     // Advances the given simulated seconds; afterStep runs after every frame.

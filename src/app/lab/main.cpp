@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FlagRange.h"
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
 #include "app/lab/MatchLab.h"
@@ -31,6 +32,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
         return 2;
     }
+    // Flags the data files judge, before any engine or store opens; a bad
+    // data file itself is no bad flag.
+    try {
+        if (opt.command == bk::LabOptions::Command::Matches) bk::MatchLab::checkOptions(opt);
+    } catch (const bk::FlagRange::Error& e) {
+        std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
+        return 1;
+    }
+    bk::setLogVerbose(opt.verbose);
     switch (opt.command) {
     case bk::LabOptions::Command::Help:
         std::fputs(bk::LabOptions::usage().c_str(), stdout);
@@ -46,6 +59,16 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
             report.fail(e.what());
+        }
+        return report.finish();
+    }
+    case bk::LabOptions::Command::Replay: {
+        bk::LabReport report(stdout);
+        try {
+            bk::MatchLab::replay(opt.replayFile, report);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "brawlkin-lab: %s\n", e.what());
+            return 2;
         }
         return report.finish();
     }

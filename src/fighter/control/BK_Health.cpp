@@ -1,6 +1,7 @@
 #include "fighter/control/BK_Health.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #include "fighter/FighterLinks.h"
@@ -51,7 +52,7 @@ bool BK_Health::CheckDismeberMode() {
     // A plain number, as short as reads back the same.
     char text[32];
     auto end = std::to_chars(text, text + sizeof text, threshold).ptr;
-    logLine(std::string_view(text, static_cast<std::size_t>(end - text)));
+    logDebug("health: " + std::string(text, static_cast<std::size_t>(end - text)));
     return static_cast<double>(playerHealth) <= threshold;
 }
 

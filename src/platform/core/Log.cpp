@@ -1,21 +1,62 @@
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/core/Printable.h"
 
 namespace bk {
 
 namespace {
+
+enum class Level { Debug, Info, Warning };
+
 LogSink g_sink;
 bool g_quiet = false;
-} // namespace
+bool g_verbose = false;
+std::FILE* g_file = nullptr;
 
-void logLine(std::string_view line) {
-    if (!g_quiet) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+void write(Level level, std::string_view text) {
+    const std::string line =
+        level == Level::Warning ? "warning: " + std::string(text) : std::string(text);
+    if (g_file) {
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+        std::fprintf(g_file, "%s %s\n", stamp, line.c_str());
+        // A warning is on disk even if the process dies right after it.
+        if (level == Level::Warning) std::fflush(g_file);
+    }
+    if (!g_quiet && (level == Level::Warning || g_verbose))
+        std::fprintf(stderr, "%s\n", line.c_str());
     if (g_sink) g_sink(line);
 }
 
+void closeFile() {
+    if (g_file) std::fclose(g_file);
+    g_file = nullptr;
+}
+
+} // namespace
+
+void logDebug(std::string_view line) {
+    write(Level::Debug, line);
+}
+
+void logLine(std::string_view line) {
+    write(Level::Info, line);
+}
+
 void logWarning(std::string_view line) {
-    logLine(std::string("warning: ") + std::string(line));
+    write(Level::Warning, line);
 }
 
 LogSink setLogSink(LogSink sink) {
@@ -26,6 +67,27 @@ LogSink setLogSink(LogSink sink) {
 
 void setLogQuiet(bool quiet) {
     g_quiet = quiet;
+}
+
+void setLogVerbose(bool verbose) {
+    g_verbose = verbose;
+}
+
+void openLogFile(const std::filesystem::path& file) {
+    closeFile();
+    if (file.empty()) return;
+    std::error_code ec;
+    std::filesystem::rename(file, file.string() + ".old", ec);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) g_file = ::fdopen(fd, "w");
+    if (!g_file) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        logWarning("log: cannot write " + Printable::escaped(file.string()) + " (" +
+                   std::strerror(err) + "); the log goes to the terminal's warnings only");
+    }
+    static bool closeAtExit = (std::atexit(closeFile), true);
+    (void)closeAtExit;
 }
 
 } // namespace bk

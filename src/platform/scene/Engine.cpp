@@ -319,7 +319,7 @@ static std::string describe(std::string_view name) {
 
 template <class Key> const Engine::SceneEntry* Engine::sceneOrLog(Key key) const {
     const SceneEntry* e = findScene(key);
-    if (!e) logLine("scene load: no scene " + describe(key));
+    if (!e) logWarning("scene load: no scene " + describe(key));
     return e;
 }
 
@@ -421,9 +421,9 @@ static bool resumeOnce(Task::Handle h) {
         try {
             std::rethrow_exception(h.promise().error);
         } catch (const std::exception& ex) {
-            logLine(std::string("timed task stopped by an error: ") + ex.what());
+            logWarning(std::string("timed task: stopped by an error: ") + ex.what());
         } catch (...) {
-            logLine("timed task stopped by an unknown error");
+            logWarning("timed task: stopped by an unknown error");
         }
         return false;
     }

@@ -1,20 +1,30 @@
 #include "platform/store/KeyValueStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <endian.h>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 
 namespace bk {
 
@@ -35,19 +45,8 @@ constexpr const char* kCreateTable =
 // A NaN float is kept as NULL: SQLite has no NaN REAL.
 using Value = std::variant<std::int64_t, double, std::string>;
 
-// Messages are one line even when a key or a path holds control characters.
 std::string printable(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return Printable::escaped(text);
 }
 
 std::string shown(const fs::path& p) {
@@ -55,10 +54,7 @@ std::string shown(const fs::path& p) {
 }
 
 std::string quotedKey(std::string_view key) {
-    std::string out(1, '"');
-    out += printable(key);
-    out += '"';
-    return out;
+    return Printable::quoted(key);
 }
 
 int toInt(const Value& v, int def) {
@@ -122,6 +118,22 @@ Opened classify(int rc, bool fileExisted) {
     }
 }
 
+// `file` as a "file:" URI: anything but letters, digits and "/-._~" escaped.
+std::string uriOf(const fs::path& file) {
+    std::string out = "file:";
+    std::error_code ec;
+    for (unsigned char c : fs::absolute(file, ec).string()) {
+        if (std::isalnum(c) || std::string_view("/-._~").find(char(c)) != std::string_view::npos) {
+            out += char(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
 // One open database with its two statements.
 class Connection {
 public:
@@ -136,13 +148,23 @@ public:
     }
 
     // Opens and checks the store file; on failure `why` says what was wrong.
-    static std::pair<Opened, std::unique_ptr<Connection>> open(const fs::path& file,
-                                                               std::string& why) {
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
+
+    // ReadOnly only reads, for a file we may not write; Immutable also makes
+    // no side files, for a folder we may not write (SQLite needs a -shm to
+    // read a WAL file otherwise).
+    static std::pair<Opened, std::unique_ptr<Connection>>
+    open(const fs::path& file, std::string& why, Mode mode = Mode::ReadWrite) {
         std::error_code ec;
         const bool existed = fs::exists(file, ec);
         auto c = std::unique_ptr<Connection>(new Connection);
-        int rc = sqlite3_open_v2(file.c_str(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+        int rc = mode == Mode::ReadWrite
+                     ? sqlite3_open_v2(file.c_str(), &c->m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                 : mode == Mode::ReadOnly
+                     ? sqlite3_open_v2(file.c_str(), &c->m_db, SQLITE_OPEN_READONLY, nullptr)
+                     : sqlite3_open_v2((uriOf(file) + "?immutable=1").c_str(), &c->m_db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc == SQLITE_OK)
             rc = c->prepare(why);
         else
@@ -396,6 +418,101 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& why) {
     return fs::path(name);
 }
 
+// Creates the folders missing on the way to `dir`, each readable by its owner
+// only: progress is nobody else's business. Folders already there are left as
+// they are (a --data-dir of /tmp must stay /tmp).
+void makePrivateFolders(const fs::path& dir, std::error_code& ec) {
+    if (fs::exists(dir, ec) || ec) return;
+    if (dir.has_parent_path() && dir.parent_path() != dir)
+        makePrivateFolders(dir.parent_path(), ec);
+    if (ec) return;
+    if (fs::create_directory(dir, ec)) fs::permissions(dir, fs::perms::owner_all, ec);
+}
+
+// Whether a WAL with anything in it lies beside the store file.
+bool hasWal(const fs::path& file) {
+    std::error_code ec;
+    const fs::path wal = file.string() + "-wal";
+    // One that cannot even be looked at counts as there: nothing is ignored unseen.
+    if (!fs::exists(wal, ec)) return bool(ec);
+    const auto size = fs::file_size(wal, ec);
+    return ec || size != 0;
+}
+
+// How many transactions the WAL beside `file` holds past a frame that fails
+// its check. SQLite replays a WAL only up to the first bad frame and drops
+// the rest without a word; a torn last write (a killed process) has no
+// complete commit after it, so only real damage counts. Frames of an older
+// generation of the WAL carry other salts and are not ours to count.
+int commitsPastDamage(const fs::path& file) {
+    std::ifstream in(file.string() + "-wal", std::ios::binary);
+    unsigned char head[32];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return 0;
+    auto be32 = [](const unsigned char* p) {
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+               std::uint32_t(p[3]);
+    };
+    const std::uint32_t magic = be32(head);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return 0; // no WAL at all
+    const bool bigEndian = magic & 1;
+    const std::uint32_t pageSize = be32(head + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1))) return 0;
+    // The running checksum over 8-byte pairs of words in the WAL's byte order.
+    std::uint32_t s0 = 0, s1 = 0;
+    auto sum = [&](const unsigned char* p, std::size_t n) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            std::uint32_t a, b;
+            if (bigEndian) {
+                a = be32(p + i);
+                b = be32(p + i + 4);
+            } else {
+                std::memcpy(&a, p + i, 4);
+                std::memcpy(&b, p + i + 4, 4);
+                a = le32toh(a);
+                b = le32toh(b);
+            }
+            s0 += a + s1;
+            s1 += b + s0;
+        }
+    };
+    sum(head, 24);
+    bool broken = s0 != be32(head + 24) || s1 != be32(head + 28);
+    std::vector<unsigned char> frame(24 + pageSize);
+    int lost = 0;
+    while (in.read(reinterpret_cast<char*>(frame.data()), std::streamsize(frame.size()))) {
+        const bool ours =
+            std::memcmp(frame.data() + 8, head + 16, 8) == 0; // this generation's salts
+        const bool commit = be32(frame.data() + 4) != 0;
+        if (!broken) {
+            sum(frame.data(), 8);
+            sum(frame.data() + 24, pageSize);
+            broken = !ours || s0 != be32(frame.data() + 16) || s1 != be32(frame.data() + 20);
+            continue; // the first bad frame is at most the end of a write cut short
+        }
+        if (ours && commit) ++lost;
+    }
+    return lost;
+}
+
+// Makes a missing store file empty (SQLite reads that as a new database) with
+// the owner's bits only, so it is never readable by others even for a moment.
+void createPrivate(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+// The store file and its side files for their owner alone; SQLite gives the
+// -wal and -shm the main file's mode. Bits are only taken away, so a file
+// made read-only stays read-only.
+void keepPrivate(const fs::path& file) {
+    std::error_code ec;
+    auto perms = fs::status(file, ec).permissions();
+    if (ec || (perms & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none) return;
+    fs::permissions(file, perms & fs::perms::owner_all, ec);
+    for (const char* side : {"-wal", "-shm"})
+        fs::permissions(file.string() + side, perms & fs::perms::owner_all, ec);
+}
+
 } // namespace
 
 struct KeyValueStore::Impl {
@@ -415,8 +532,8 @@ struct KeyValueStore::Impl {
         if (db && !readOnly && !memory.empty()) {
             saveHeld();
             if (!memory.empty())
-                logLine("store: " + std::to_string(memory.size()) +
-                        " value(s) could not be saved to " + shown(file) + " and are lost");
+                logWarning("store: " + std::to_string(memory.size()) +
+                           " value(s) could not be saved to " + shown(file) + " and are lost");
         }
         db.reset();
         readOnly = false;
@@ -428,14 +545,14 @@ struct KeyValueStore::Impl {
     void toMemory(const std::string& line) {
         db.reset();
         file.clear();
-        logLine(line);
+        logWarning(line);
     }
 
     void open(const fs::path& path) {
         close();
         std::error_code ec;
         fs::path dir = path.parent_path();
-        if (!dir.empty()) fs::create_directories(dir, ec);
+        if (!dir.empty()) makePrivateFolders(dir, ec);
         if (ec) {
             toMemory("store: cannot create the data folder " + shown(dir) + " (" + ec.message() +
                      "); progress will not be saved this run");
@@ -445,22 +562,46 @@ struct KeyValueStore::Impl {
         std::string why;
         Opened result;
         const bool existed = fs::exists(path, ec);
+        // Looked at before SQLite replays (and then overwrites) the WAL.
+        const int lost = existed && hasWal(path) ? commitsPastDamage(path) : 0;
         auto st = fs::status(path, ec);
         if (fs::exists(st) && !fs::is_regular_file(st)) {
             result = Opened::Damaged;
             why =
                 fs::is_directory(st) ? "a folder stands in its place" : "it is not a regular file";
         } else {
+            if (!existed) createPrivate(path);
             auto [r, conn] = Connection::open(path, why);
             result = r;
             db = std::move(conn);
+            // A file in a folder we may not write (no room for the WAL's side
+            // files) may still read: the player sees their progress.
+            if ((r == Opened::Unreadable || r == Opened::Unavailable) && existed) {
+                std::string readWhy;
+                auto [ro, roConn] = Connection::open(path, readWhy, Connection::Mode::ReadOnly);
+                // Immutable ignores a WAL: only when there is none to lose.
+                if (ro != Opened::ReadOnly && !hasWal(path))
+                    std::tie(ro, roConn) =
+                        Connection::open(path, readWhy, Connection::Mode::Immutable);
+                if (ro == Opened::ReadOnly) {
+                    result = ro;
+                    db = std::move(roConn);
+                }
+            }
         }
         file = path;
-        if (result == Opened::Ok) return;
+        if (lost > 0 && (result == Opened::Ok || result == Opened::ReadOnly))
+            logWarning("store: the write-ahead log beside " + shown(path) + " was damaged; " +
+                       std::to_string(lost) + " saved change(s) after the damage are lost");
+        if (result == Opened::Ok) {
+            keepPrivate(path);
+            return;
+        }
         if (result == Opened::ReadOnly) {
             readOnly = true;
-            logLine("store: " + shown(path) +
-                    " is read-only; progress is read from it but will not be saved this run");
+            logWarning("store: progress will not be saved: " + shown(path) + " is read-only" +
+                       (why.empty() ? "" : " (" + printable(why) + ")") +
+                       "; the progress in it is read");
             return;
         }
         if (result == Opened::Unavailable) {
@@ -480,6 +621,7 @@ struct KeyValueStore::Impl {
             return;
         }
         std::string freshWhy;
+        createPrivate(path);
         auto [r, conn] = Connection::open(path, freshWhy);
         if (r != Opened::Ok) {
             toMemory("store: " + shown(path) + was + printable(why) + ") and was moved aside to " +
@@ -488,8 +630,8 @@ struct KeyValueStore::Impl {
             return;
         }
         db = std::move(conn);
-        logLine("store: " + shown(path) + was + printable(why) + "); moved it aside to " +
-                shown(*aside) + " and started a fresh store");
+        logWarning("store: " + shown(path) + was + printable(why) + "); moved it aside to " +
+                   shown(*aside) + " and started a fresh store");
     }
 
     template <typename T, typename Convert> T get(std::string_view key, T def, Convert convert) {
@@ -531,7 +673,7 @@ struct KeyValueStore::Impl {
     void report(const std::string& line) {
         if (failureReported) return;
         failureReported = true;
-        logLine(line);
+        logWarning(line);
     }
 };
 
@@ -575,6 +717,14 @@ std::string KeyValueStore::getString(std::string_view key, std::string_view def)
                        [](const Value& v, const std::string& d) { return toString(v, d); });
 }
 
+std::optional<double> KeyValueStore::getNumber(std::string_view key) const {
+    return m_impl->get(key, std::optional<double>(), [](const Value& v, std::optional<double>) {
+        if (auto* i = std::get_if<std::int64_t>(&v)) return std::optional<double>(double(*i));
+        if (auto* d = std::get_if<double>(&v)) return std::optional<double>(*d);
+        return std::optional<double>(std::numeric_limits<double>::quiet_NaN());
+    });
+}
+
 void KeyValueStore::setInt(std::string_view key, int value) {
     m_impl->set(key, Value(static_cast<std::int64_t>(value)));
 }
@@ -606,7 +756,7 @@ KeyValueStore& KeyValueStore::shared() {
     SharedStore& s = sharedSlot();
     if (!s.chosen) {
         s.chosen = true;
-        logLine(
+        logWarning(
             "store: no data folder was chosen at start-up; progress will not be saved this run");
     }
     return s.store;
@@ -617,8 +767,9 @@ KeyValueStore& KeyValueStore::openShared(const std::filesystem::path& dir) {
     s.chosen = true;
     if (dir.empty()) {
         s.store.openInMemory();
-        logLine("store: no data folder given (pass --data-dir DIR or set HOME); progress will not "
-                "be saved this run");
+        logWarning(
+            "store: no data folder given (pass --data-dir DIR or set HOME); progress will not "
+            "be saved this run");
     } else {
         s.store.open(dir / kFileName);
     }

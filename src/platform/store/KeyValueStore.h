@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,12 @@ namespace bk {
 // read is moved aside (`<file>.damaged-YYYYMMDD-HHMMSS`, with its -wal and -shm)
 // and a fresh one is started; when not even a fresh file can be made, the store
 // keeps its values in memory for this run; a file that may be read but not
-// written is read, and what is written stays in memory. Each of these says so
-// in one line on the log. A write that fails later is reported in one line, kept in memory
-// and saved again with the next write that succeeds.
+// written (or lies in a folder that may not be written) is read, and what is
+// written stays in memory. A WAL found damaged before its last commits (SQLite
+// drops what follows the damage) is told. Each of these says so in one line
+// on the log. A write that fails later is reported in one line, kept in memory
+// and saved again with the next write that succeeds. The folders it makes are
+// its owner's alone (0700), and so are its files (0600).
 //
 // A value read as another kind than it was written:
 //  - numbers convert: an int read of a float answers it truncated toward zero
@@ -54,6 +58,9 @@ public:
     int getInt(std::string_view key, int def) const;
     float getFloat(std::string_view key, float def) const;
     std::string getString(std::string_view key, std::string_view def) const;
+    // The number stored under `key` as it was written, for readers that check
+    // it themselves: nullopt when absent, NaN when what is there is no number.
+    std::optional<double> getNumber(std::string_view key) const;
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);

@@ -21,7 +21,7 @@ Joystick* lookup(std::string_view name) {
     if (Joystick* j = Joystick::find(name)) return j;
     // Once per name, or the log would fill at the frame rate.
     if (reported().insert(std::string(name)).second)
-        logLine("joystick \"" + std::string(name) + "\" is not in the scene: its axes read 0");
+        logWarning("joystick: \"" + std::string(name) + "\" is not in the scene: its axes read 0");
     return nullptr;
 }
 } // namespace
@@ -65,6 +65,7 @@ Vec2 Joystick::applyDeadZone(Vec2 raw) const {
 
 Vec2 Joystick::value() const {
     if (!isActiveAndEnabled()) return Vec2(0);
+    if (held_) return *held_;
     if (touchStart_) {
         Vec2 d = (touch_ - *touchStart_) / (handleRange * lastScale_);
         return applyDeadZone({d.x, -d.y}); // screen y grows downward

@@ -38,6 +38,9 @@ public:
     // stick on it still wins.
     void drive(const Vec2& v) { driven_ = v; }
     void release() { driven_.reset(); }
+    // A replay: the stick reads exactly v from now on (no dead zone), whatever
+    // else moves it, so a recorded value plays back bit for bit.
+    void hold(const Vec2& v) { held_ = v; }
     void setKeyboardAxes(const Vec2& v) { keyboard_ = v; }
     // A controller's left stick, -1…1 per axis, y up, before the dead zone.
     void setPadAxes(const Vec2& v) { pad_ = v; }
@@ -63,6 +66,7 @@ private:
     std::optional<Vec2> touchStart_;
     Vec2 touch_{0};
     std::optional<Vec2> driven_;
+    std::optional<Vec2> held_;
     Vec2 keyboard_{0};
     Vec2 pad_{0};
     float lastScale_ = 1;

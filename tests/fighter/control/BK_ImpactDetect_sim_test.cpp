@@ -173,8 +173,8 @@ TEST(HealthBarless, CheckDismeberModeLogsItsThresholdAsAPlainNumber) {
     h.maxHealh = 100;
     h.CheckDismeberMode();
     ASSERT_EQ(log.lines.size(), 3u);
-    EXPECT_EQ(log.lines[0], "7.5");
-    EXPECT_EQ(log.lines[2], "10");
+    EXPECT_EQ(log.lines[0], "health: 7.5");
+    EXPECT_EQ(log.lines[2], "health: 10");
 }
 
 TEST_F(Impact, TheBarShowsClampedHitPointsAndStatsReinitialiseIt) {

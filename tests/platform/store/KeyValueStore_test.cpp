@@ -161,6 +161,39 @@ TEST_P(StoreKinds, AReadOfAnotherKindConvertsNumbersAndNeverMixesText) {
     EXPECT_EQ(store.getString("x", "def"), "def");
 }
 
+TEST_P(StoreKinds, ARawNumberReadAnswersWhatIsThereUnconverted) {
+    EXPECT_FALSE(store.getNumber("x"));
+    store.setInt("x", 2147483647);
+    EXPECT_EQ(store.getNumber("x"), 2147483647.0);
+    store.setFloat("x", 2.5f);
+    EXPECT_EQ(store.getNumber("x"), 2.5);
+    store.setFloat("x", 1e30f);
+    EXPECT_EQ(store.getNumber("x"), double(1e30f));
+    for (auto write : {std::function<void()>([&] { store.setString("x", "12"); }),
+                       std::function<void()>([&] { store.setFloat("x", NAN); })}) {
+        write();
+        ASSERT_TRUE(store.getNumber("x"));
+        EXPECT_TRUE(std::isnan(*store.getNumber("x")));
+    }
+}
+
+TEST(KeyValueStore, ANullOrABigIntegerPutThereByHandReadsAsTheNumberItIs) {
+    TempDir dir;
+    const fs::path file = dir.path() / "brawlkin.db";
+    {
+        KeyValueStore s(file);
+        s.setInt("made", 1);
+    }
+    rawSql(file, "insert into kv values('null', NULL), ('big', 2147483648), ('huge', 1e300)");
+    KeyValueStore s(file);
+    ASSERT_TRUE(s.getNumber("null"));
+    EXPECT_TRUE(std::isnan(*s.getNumber("null")));
+    EXPECT_EQ(s.getNumber("big"), 2147483648.0);
+    EXPECT_EQ(s.getNumber("huge"), 1e300);
+    // The int read of a value beyond an int is its default, never a wrapped number.
+    EXPECT_EQ(s.getInt("big", -7), -7);
+}
+
 TEST_P(StoreKinds, KeysAreDataWhateverTheyHoldIn) {
     using namespace std::string_literals;
     const std::vector<std::string> keys = {
@@ -254,6 +287,60 @@ TEST(KeyValueStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
             EXPECT_EQ(s.getString("LASLOGININFOMEATIONKE", ""), "round " + std::to_string(round));
         });
         EXPECT_EQ(err, "") << "a store left by a killed process is not damaged";
+    }
+}
+
+// Values written by a process killed before it closed the store, so that
+// they are in its WAL only: one transaction per key.
+void killedWriter(const fs::path& file, int keys) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        KeyValueStore s(file);
+        for (int i = 0; i < keys; ++i) s.setInt(numbered("k", std::size_t(i)), i + 1);
+        kill(getpid(), SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(fs::file_size(file.string() + "-wal") > 32);
+}
+
+TEST(KeyValueStore, AWalDamagedBeforeItsLastCommitsSaysSoInOneLine) {
+    struct Case {
+        const char* what;
+        // Where to spoil the WAL, as a share of its length; -1 cuts its last
+        // frame short as a killed write would; 2 leaves it be.
+        double at;
+        bool told;
+        const char* key; // read back as `value`
+        int value;
+    };
+    for (const Case& c :
+         {Case{"intact", 2, false, "k7", 8}, Case{"a torn last frame", -1, false, "k6", 7},
+          Case{"a byte spoilt early", 0.3, true, "k7", 0}}) {
+        TempDir dir;
+        const fs::path file = dir.path() / "brawlkin.db";
+        { KeyValueStore s(file); }
+        killedWriter(file, 8);
+        const fs::path wal = file.string() + "-wal";
+        std::string bytes = readFile(wal);
+        if (c.at < 0) {
+            bytes.resize(bytes.size() - 100);
+        } else if (c.at <= 1) {
+            bytes[std::size_t(double(bytes.size()) * c.at)] ^= 0x5a;
+        }
+        writeFile(wal, bytes);
+        std::string err = stderrOf([&] {
+            KeyValueStore s(file);
+            EXPECT_EQ(s.getInt(c.key, 0), c.value) << c.what;
+        });
+        EXPECT_EQ(lineCount(err), c.told ? 1 : 0) << c.what << ": " << err;
+        if (c.told) {
+            EXPECT_NE(err.find("write-ahead log beside " + file.string() + " was damaged"),
+                      std::string::npos)
+                << err;
+        }
     }
 }
 
@@ -512,6 +599,66 @@ TEST_F(ForbiddenFile, AFolderThatCannotBeWrittenKeepsValuesInMemory) {
     EXPECT_NE(run.err.find("cannot create " + file.string()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("progress will not be saved"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(ForbiddenFile, AStoreInAFolderThatCannotBeWrittenIsReadWithOneLine) {
+    {
+        KeyValueStore s(file);
+        s.setInt("STAGEKEY", 12);
+    }
+    // The file itself stays writable: only the folder (where the WAL's side
+    // files go) is not.
+    fs::permissions(file, fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    ChildRun run = asOrdinaryUser([&] {
+        KeyValueStore s(file);
+        if (s.savesToDisk()) return 1;
+        if (s.getInt("STAGEKEY", 1) != 12) return 2;
+        if (s.getString("key1", "none") != std::string(200, 'b')) return 3;
+        s.setInt("STAGEKEY", 13);
+        if (s.getInt("STAGEKEY", 1) != 13) return 4;
+        return 0;
+    });
+    fs::permissions(dir.path(), fs::perms::all);
+    EXPECT_EQ(run.failedCheck, 0) << run.err;
+    EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("progress will not be saved: " + file.string() + " is read-only"),
+              std::string::npos)
+        << run.err;
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 1) << "nothing moved aside, no side files left";
+    KeyValueStore s(file);
+    EXPECT_EQ(s.getInt("STAGEKEY", 1), 12);
+}
+
+TEST(KeyValueStore, TheFoldersItMakesAndItsFilesAreTheOwnersAlone) {
+    TempDir dir;
+    const fs::perms shared = fs::perms::group_all | fs::perms::others_all;
+    // Folders made on the way are private; the one that was there is untouched.
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const fs::path file = dir.path() / "a" / "b" / "brawlkin.db";
+    {
+        KeyValueStore s(file);
+        s.setInt("OWNEDMONEYKEY", 5);
+        EXPECT_EQ(fs::status(file).permissions() & shared, fs::perms::none);
+        EXPECT_EQ(fs::status(file.string() + "-wal").permissions() & shared, fs::perms::none);
+        EXPECT_EQ(fs::status(file.string() + "-shm").permissions() & shared, fs::perms::none);
+    }
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir.path() / "a").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir.path() / "a" / "b").permissions(), fs::perms::owner_all);
+    EXPECT_NE(fs::status(dir.path()).permissions() & shared, fs::perms::none);
+
+    // A store file left readable by everyone by an older build is taken back.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    KeyValueStore s(file);
+    EXPECT_EQ(s.getInt("OWNEDMONEYKEY", 0), 5);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(KeyValueStore, AFailedWriteIsReportedOnceKeptForTheRunAndSavedLater) {

@@ -163,8 +163,8 @@ constexpr double kStrikeGap = 1.0;
 void runStrike(ScenarioRun& run, bool kick) {
     Engine& engine = run.engine();
     Camera& cam = buildStage(engine);
-    const float gap = static_cast<float>(run.numberFlag("gap", kStrikeGap, 0.5, 3));
-    const double hold = run.numberFlag("hold", 0.8, 0.02, 3);
+    const float gap = static_cast<float>(run.numberFlag("gap", kStrikeGap));
+    const double hold = run.numberFlag("hold", 0.8);
     BK_Dependencies& a = spawnLabFighter(engine, 0, {-gap / 2, 0, 0}, "Striker", Steer::Hands);
     BK_Dependencies& b = spawnLabFighter(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
     trackEachOther(a, b);
@@ -338,7 +338,7 @@ void runDuelScenario(ScenarioRun& run) {
     BK_Dependencies& a = spawnLabFighter(engine, 0, {-2, 0, 0}, "Fighter A", Steer::Opponent);
     BK_Dependencies& b = spawnLabFighter(engine, 1, {2, 0, 0}, "Fighter B", Steer::Opponent);
     trackEachOther(a, b);
-    const bool armed = run.numberFlag("weapons", 0, 0, 1) != 0;
+    const bool armed = run.numberFlag("weapons", 0) != 0;
     std::unique_ptr<DuelArmoury> armoury;
     if (armed) armoury = std::make_unique<DuelArmoury>(engine, a, b);
     HitLog log;
@@ -437,8 +437,8 @@ void runDuelScenario(ScenarioRun& run) {
 void runGrabScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     Camera& cam = buildStage(engine);
-    const float gap = static_cast<float>(run.numberFlag("gap", 0.55, 0.3, 3));
-    const double hold = run.numberFlag("hold", 3, 0.1, 30);
+    const float gap = static_cast<float>(run.numberFlag("gap", 0.55));
+    const double hold = run.numberFlag("hold", 3);
     // Both face +z as made: the grabber comes at the other from behind.
     BK_Dependencies& a = spawnLabFighter(engine, 0, {0, 0, 0}, "Grabber", Steer::Hands);
     BK_Dependencies& b = spawnLabFighter(engine, 1, {0, 0, gap}, "Held", Steer::Hands);

@@ -30,7 +30,7 @@ double quantile(std::vector<double> v, double q) {
 
 void runCrowdScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
-    const int n = int(run.numberFlag("fighters", 20, 1, 1000));
+    const int n = int(run.numberFlag("fighters", 20));
     std::vector<BK_Dependencies*> fighters = Crowd::build(engine, n);
     run.advance(kCloseIn);
 

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/NumberText.h"
 #include "app/lab/ScenarioRun.h"
 #include "app/lab/scenarios/LabStage.h"
 #include "content/FighterTemplate.h"
@@ -93,16 +92,8 @@ float horizontal(const Vec3& a, const Vec3& b) {
 
 // "x,z": a horizontal direction such as 1,0 (the fighter's right) or 0,-1.
 Vec3 direction(const ScenarioRun& run, const char* flag, const Vec3& fallback) {
-    auto it = run.options().extra.find(flag);
-    if (it == run.options().extra.end()) return fallback;
-    const std::string& v = it->second;
-    std::optional<Vec2> xz = numberPair(v);
-    Vec3 d = xz ? Vec3(xz->x, 0, xz->y) : Vec3(0);
-    if (!xz || isZero(d))
-        throw std::invalid_argument("--" + std::string(flag) +
-                                    " needs a horizontal direction x,z such as 1,0, got '" + v +
-                                    "'");
-    return glm::normalize(d);
+    const Vec2 xz = run.pairFlag(flag, {fallback.x, fallback.z});
+    return glm::normalize(Vec3(xz.x, 0, xz.y));
 }
 
 // Watches a fighter after an event: the time from the event to the start of
@@ -196,7 +187,7 @@ void runStandScenario(ScenarioRun& run) {
 void runShoveScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     LabReport& report = run.report();
-    const float impulse = float(run.numberFlag("impulse", 150, 0, 2000));
+    const float impulse = float(run.numberFlag("impulse", 150));
     const Vec3 dir = direction(run, "dir", {0, 0, -1});
     Stage stage = buildStage(engine, {3.0f, 1.8f, 4.2f}, 0.9f);
     Fighter f = spawn(engine, Vec3(0));
@@ -260,7 +251,7 @@ void runKnockoutScenario(ScenarioRun& run) {
 void runDropScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     LabReport& report = run.report();
-    const float height = float(run.numberFlag("height", 2.5, 0, 50));
+    const float height = float(run.numberFlag("height", 2.5));
     buildStage(engine, {3.4f, 2.2f + 0.5f * height, 4.8f}, 0.9f + 0.5f * height);
     Fighter f = spawn(engine, {0, height, 0});
     Recovery r;
@@ -279,7 +270,7 @@ void runDropScenario(ScenarioRun& run) {
 void runLimpScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     LabReport& report = run.report();
-    const bool move = run.numberFlag("move-input", 0, 0, 1) != 0;
+    const bool move = run.numberFlag("move-input", 0) != 0;
     Stage stage = buildStage(engine, {3.0f, 1.8f, 4.2f}, 0.7f);
     Fighter f = spawn(engine, Vec3(0));
     run.advance(1.0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/NumberText.h"
+#include "app/FlagRange.h"
 #include "app/lab/FightSoundness.h"
 #include "app/lab/ScenarioRun.h"
 #include "app/lab/scenarios/LabInputs.h"
@@ -50,17 +50,6 @@ constexpr float kGunDistance = 5;
 // It judges the gap to the player's head, a few centimetres more than root to
 // root: backing away counts once the roots are this far apart, m.
 constexpr float kBackedAway = 4.75f;
-
-// "x,y", each -1..1, not both 0: the stick as the player holds it.
-Vec2 stickFlag(const ScenarioRun& run) {
-    auto it = run.options().extra.find("stick");
-    if (it == run.options().extra.end()) return {1, 0};
-    const std::string& v = it->second;
-    std::optional<Vec2> xy = numberPair(v);
-    if (xy && std::abs(xy->x) <= 1 && std::abs(xy->y) <= 1 && !isZero(*xy)) return *xy;
-    throw std::invalid_argument("--stick needs x,y with each from -1 to 1 and not both 0, got '" +
-                                v + "'");
-}
 
 Vec3 rootOf(const BK_Dependencies& d) {
     return d.player->rootPhysics->position();
@@ -164,8 +153,7 @@ void runAutopilotApproach(ScenarioRun& run) {
 // still; with a pistol in its hand it backs away and fires instead of closing in.
 void runPlacedApproach(ScenarioRun& run, bool gun) {
     Engine& engine = run.engine();
-    const float distance = float(gun ? run.numberFlag("distance", 3, 2.1, kGunDistance - 0.1)
-                                     : run.numberFlag("distance", 6, kStrikingDistance + 0.1, 9.5));
+    const float distance = float(run.numberFlag("distance", gun ? 3 : 6));
     DuelScene::registerScene(engine, DuelScene::kOpenGround);
     engine.loadScene(DuelScene::kBuildIndex);
     DuelScene::Fighters f = DuelScene::find(engine);
@@ -256,8 +244,8 @@ void runPlacedApproach(ScenarioRun& run, bool gun) {
 void runWalkScenario(ScenarioRun& run) {
     DuelScene::Fighters f = walkAlone(run);
     BK_Dependencies& d = *f.player;
-    const Vec2 stick = stickFlag(run);
-    const bool running = run.numberFlag("run", 0, 0, 1) != 0;
+    const Vec2 stick = run.pairFlag("stick", {1, 0});
+    const bool running = run.numberFlag("run", 0) != 0;
     // The player's inputs write only the stick's axes: the run key stays as set.
     d.inputs->keyRun_Input = running;
     run.advance(0.5);
@@ -309,7 +297,7 @@ void runTurnScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     DuelScene::Fighters f = walkAlone(run);
     BK_Dependencies& d = *f.player;
-    const Vec2 stick = stickFlag(run);
+    const Vec2 stick = run.pairFlag("stick", {1, 0});
     RigidBody& root = *d.player->rootPhysics;
     run.advance(0.5);
     Joystick* j = Joystick::find("Movement");
@@ -347,8 +335,18 @@ void runTurnScenario(ScenarioRun& run) {
     r.check(upright(d), "the fighter fell turning");
 }
 
+static_assert(kApproachDistanceLeast > kStrikingDistance);
+
+void checkApproachFlags(const LabOptions& options) {
+    auto gun = options.extra.find("gun");
+    auto distance = options.extra.find("distance");
+    if (gun != options.extra.end() && gun->second == "1" && distance != options.extra.end())
+        FlagRange::decimal("--distance (with --gun)", distance->second, kApproachDistanceLeast,
+                           kGunDistance - 0.1);
+}
+
 void runApproachScenario(ScenarioRun& run) {
-    const bool gun = run.numberFlag("gun", 0, 0, 1) != 0;
+    const bool gun = run.numberFlag("gun", 0) != 0;
     if (gun || run.options().extra.count("distance"))
         runPlacedApproach(run, gun);
     else

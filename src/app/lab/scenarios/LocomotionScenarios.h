@@ -3,6 +3,12 @@
 namespace bk {
 
 class ScenarioRun;
+struct LabOptions;
+
+// How far away --distance may place the opponent, m: past striking distance,
+// short of the stage's edge; with --gun, also short of the gun's distance.
+constexpr double kApproachDistanceLeast = 2.1;
+constexpr double kApproachDistanceMost = 9.5;
 
 // The player's fighter alone on open ground, steered by the stick (--stick
 // x,y; --run for the run key): speed against the promised one, facing, and
@@ -16,5 +22,7 @@ void runTurnScenario(ScenarioRun& run);
 // opponent is placed D m from a player's fighter that stands, and closes in;
 // with --gun it is marked holding a gun and backs away.
 void runApproachScenario(ScenarioRun& run);
+// Throws std::invalid_argument with one line when --distance is too far for --gun.
+void checkApproachFlags(const LabOptions& options);
 
 } // namespace bk

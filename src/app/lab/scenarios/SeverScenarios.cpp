@@ -216,7 +216,7 @@ void runSlowmoScenario(ScenarioRun& run) {
     d.playerCamera->followCamera = &cam;
     d.playerCamera->setEnabled(false);
     BK_SlowMotion& slow = *top.getComponent<BK_SlowMotion>();
-    slow.noInputMotion = run.numberFlag("no-input", 0, 0, 1) > 0;
+    slow.noInputMotion = run.numberFlag("no-input", 0) > 0;
     run.advance(0.1);
     const float fovBefore = cam.fieldOfView;
     if (!slow.noInputMotion) {

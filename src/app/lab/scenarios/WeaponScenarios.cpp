@@ -116,8 +116,8 @@ void runEquipScenario(ScenarioRun& run) {
 void runSwingScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     Camera& cam = stage(engine);
-    const double hold = run.numberFlag("hold", 0.8, 0.02, 3);
-    const float gap = float(run.numberFlag("gap", 1.1, 0.5, 3));
+    const double hold = run.numberFlag("hold", 0.8);
+    const float gap = float(run.numberFlag("gap", 1.1));
     BK_Dependencies& a = spawnLabFighter(engine, 0, {-gap / 2, 0, 0}, "Swordsman", Steer::Hands);
     BK_Dependencies& b = spawnLabFighter(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
     trackEachOther(a, b);
@@ -279,7 +279,7 @@ void runPierceScenario(ScenarioRun& run) {
 void runShootScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     Camera& cam = stage(engine);
-    const float gap = float(run.numberFlag("gap", 4, 1, 10));
+    const float gap = float(run.numberFlag("gap", 4));
     BK_Dependencies& a = spawnLabFighter(engine, 0, {-gap / 2, 0, 0}, "Shooter", Steer::Hands);
     BK_Dependencies& b = spawnLabFighter(engine, 1, {gap / 2, 0, 0}, "Target", Steer::Hands);
     trackEachOther(a, b);
