@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/AdsShowManager.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
+#include "game/LoadScene.h"
 #include "game/PropFade.h"
 #include "game/ResultCamera.h"
 #include "platform/audio/AudioSource.h"
@@ -43,6 +45,27 @@ const Vec3 kResetRise{0, 1, 0};
 Button& button(SceneObject& parent, const char* name, const std::string& text, const Vec2& at,
                const Vec4& color) {
     return UiBuild::button(parent, name, text, {0.5f, 0.5f}, at, {320, 70}, color);
+}
+
+// The notice that no video could be shown, over the win screen: a strip in
+// the place of the reward button (which hides itself when pressed), its
+// message at the left and its close button at the right, so it covers none
+// of the screen's other buttons.
+CanvasGroup& failedNotice(SceneObject& canvas, std::function<void()> close) {
+    SceneObject& o = canvas.engine().createObject("FailedNotice", &canvas.transform());
+    CanvasGroup& g = o.addComponent<CanvasGroup>();
+    g.show(false);
+    Image& strip = UiBuild::widget<Image>(o, "Panel", {0.5f, 0.5f}, {0, 110}, {620, 84});
+    strip.color = {0.08f, 0.09f, 0.14f, 1};
+    strip.outline = 3;
+    Text& msg = UiBuild::widget<Text>(strip.object(), "Message", {0, 0.5f}, {20, 0}, {400, 60});
+    msg.text = "No video available right now";
+    msg.fontSize = 28;
+    msg.align = TextAlign::Left;
+    UiBuild::button(strip.object(), "CloseButton", "CLOSE", {1, 0.5f}, {-12, 0}, {150, 62},
+                    {0.25f, 0.3f, 0.4f, 1})
+        .addListener(std::move(close));
+    return g;
 }
 
 SceneObject& node(SceneObject& parent, const char* name, const Vec3& at = Vec3(0)) {
@@ -196,12 +219,10 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     Button& loseMenu =
         button(lose.object(), "LoseMenuButton", "MAIN MENU", {0, 90}, {0.25f, 0.3f, 0.4f, 1});
 
-    CanvasGroup& failed = UiBuild::screen(canvas, "FailedNotice");
-    UiBuild::label(failed.object(), "Message", "No video available right now", {0, -40}, 40);
-    Button& close =
-        button(failed.object(), "CloseButton", "CLOSE", {0, 60}, {0.25f, 0.3f, 0.4f, 1});
-
     Handle<GameManager> self(&gm);
+    CanvasGroup& failed = failedNotice(canvas, [self] {
+        if (GameManager* g = self.get()) g->ShowFailed(false);
+    });
     next.addListener([self] {
         if (GameManager* g = self.get()) g->Nextlevel();
     });
@@ -214,9 +235,6 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
         });
     reward.addListener([self] {
         if (GameManager* g = self.get()) g->CheckForRewarded();
-    });
-    close.addListener([self] {
-        if (GameManager* g = self.get()) g->ShowFailed(false);
     });
 
     gm.winCanvas = &win;
@@ -239,8 +257,10 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     shot.camera = &view;
     gm.resultCamera = &shot;
 
-    Engine* e = &engine;
-    gm.loadScene = [e](int index) { e->loadScene(index); };
+    Handle<LoadScene> changer(&gmObject.addComponent<LoadScene>());
+    gm.loadScene = [changer](int index) {
+        if (LoadScene* l = changer.get()) l->LoadSceneString(index);
+    };
 
     gm.playerSpawnPoint = &node(gmObject, "PlayerSpawnPoint", kPlayerSpawn).transform();
     gm.enemySpawnPoint = &node(gmObject, "EnemySpawnPoint", kEnemySpawn).transform();

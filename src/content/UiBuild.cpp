@@ -37,4 +37,22 @@ CanvasGroup& UiBuild::screen(SceneObject& canvas, const char* name, float shade)
     return g;
 }
 
+Image& UiBuild::panel(SceneObject& screen, const Vec2& size) {
+    Image& p = widget<Image>(screen, "Panel", {0.5f, 0.5f}, {0, 0}, size);
+    p.color = {0.08f, 0.09f, 0.14f, 1};
+    p.outline = 3;
+    p.raycastTarget = false;
+    return p;
+}
+
+CanvasGroup& UiBuild::notice(SceneObject& canvas, const char* name, const char* closeName,
+                             const std::string& message, std::function<void()> close) {
+    CanvasGroup& g = screen(canvas, name);
+    panel(g.object(), {620, 240});
+    label(g.object(), "Message", message, {0, -50}, 36, 580);
+    button(g.object(), closeName, "OK", {0.5f, 0.5f}, {0, 55}, {220, 70}, {0.25f, 0.3f, 0.4f, 1})
+        .addListener(std::move(close));
+    return g;
+}
+
 } // namespace bk
