@@ -92,8 +92,8 @@ struct SpinMenu {
             spin->thingToSpin = &wheel->object();
             spin->txtQuantity = &o.createChild("Quantity").addComponent<Text>();
             spin->imgReward = &o.createChild("Picture").addComponent<Image>();
-            spin->spiriteList = {nullptr, std::make_shared<Texture>(1, 1, 4,
-                                                                    std::vector<std::uint8_t>(4))};
+            spin->spiriteList = {nullptr,
+                                 std::make_shared<Texture>(1, 1, 4, std::vector<std::uint8_t>(4))};
             mm->adsShowManager = &s.createObject("Ads").addComponent<AdsShowManager>();
             s.createObject("ShopManager").addComponent<ShopManager>();
         });
