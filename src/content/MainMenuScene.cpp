@@ -140,25 +140,20 @@ void buildStage(Scene& scene) {
 // One standing fighter per card; the shop shows one at a time, the chosen
 // one at first (they stand on one spot: two at once would collide). They
 // never move the camera: the menu's view stays where it is.
-std::vector<Handle<SceneObject>> buildPreviews(Engine& engine, const ShopCatalog& shop) {
+Handle<SceneObject> buildPreview(Transform& stage, std::size_t card) {
     const FighterCatalog& fighters = FighterCatalog::assets();
-    SceneObject& stage = engine.createObject("Stage");
+    const FighterCatalog::Look& look = *fighters.find(ShopCatalog::assets().cards[card].fighter);
     int chosen = SaveManager::GetInstance()->GetSelectedCharacter();
-    std::vector<Handle<SceneObject>> out;
-    for (std::size_t i = 0; i < shop.cards.size(); ++i) {
-        const FighterCatalog::Look& look = *fighters.find(shop.cards[i].fighter);
-        SceneObject& f = engine.instantiate(FighterTemplate::make(fighters.rig, look), kStandAt,
-                                            kIdentity, &stage.transform());
-        f.name = "Preview" + std::to_string(i);
-        f.setActive(int(i) == chosen);
-        // Nobody steers it: it stands on its drives.
-        if (auto* d = f.getComponent<BK_Dependencies>()) {
-            d->playerCamera->setEnabled(false);
-            d->inputs->setEnabled(false);
-        }
-        out.emplace_back(&f);
+    SceneObject& f = stage.object().engine().instantiate(FighterTemplate::make(fighters.rig, look),
+                                                         kStandAt, kIdentity, &stage);
+    f.name = "Preview" + std::to_string(card);
+    f.setActive(int(card) == chosen);
+    // Nobody steers it: it stands on its drives.
+    if (auto* d = f.getComponent<BK_Dependencies>()) {
+        d->playerCamera->setEnabled(false);
+        d->inputs->setEnabled(false);
     }
-    return out;
+    return Handle<SceneObject>(&f);
 }
 
 // The coins held, at the top right.
@@ -455,19 +450,7 @@ void buildSettingsScreen(MainMenuManager& mm, CanvasGroup& settings) {
         .addListener(onMenu(m, [](MainMenuManager& x) { x.OpenSetting(false); }));
 }
 
-} // namespace
-
-void MainMenuScene::registerScene(Engine& engine) {
-    engine.registerScene(kBuildIndex, kSceneName, [](Scene& scene) { build(scene); });
-}
-
-MainMenuManager& MainMenuScene::build(Scene& scene) {
-    Engine& engine = scene.engine();
-    defineGameLayers();
-    const ShopCatalog& catalog = ShopCatalog::assets();
-    buildStage(scene);
-    std::vector<Handle<SceneObject>> previews = buildPreviews(engine, catalog);
-
+void buildManagers(Scene& scene, const std::vector<Handle<SceneObject>>& previews) {
     SceneObject& managers = scene.createObject("MainMenuManager");
     MainMenuManager& mm = managers.addComponent<MainMenuManager>();
     ShopManager& shop = scene.createObject("ShopManager").addComponent<ShopManager>();
@@ -519,11 +502,36 @@ MainMenuManager& MainMenuScene::build(Scene& scene) {
         &UiBuild::notice(canvas, "MoneyNotice", "MoneyNoticeCloseButton", "Not enough coins",
                          onMenu(m, [](MainMenuManager& x) { x.ShowFailedMoney(false); }));
     mm.failedCanvas = &UiBuild::notice(canvas, "FailedNotice", "FailedNoticeCloseButton",
-                                       "No spin available right now",
+                                       "No spin available now",
                                        onMenu(m, [](MainMenuManager& x) { x.ShowFailed(false); }));
     // The prize over the wheel that won it.
     buildClaimScreen(*mm.object().getComponent<DailySpin>(), canvas);
-    return mm;
+}
+
+} // namespace
+
+void MainMenuScene::registerScene(Engine& engine) {
+    engine.registerScene(kBuildIndex, kSceneName, steps());
+}
+
+// The stage, then each fighter on show (the heavy part), then the managers
+// and the screens: a load in the background takes a step a frame.
+std::vector<SceneBuilder> MainMenuScene::steps() {
+    auto previews = std::make_shared<std::vector<Handle<SceneObject>>>();
+    auto stage = std::make_shared<Handle<SceneObject>>();
+    std::vector<SceneBuilder> out;
+    out.push_back([previews, stage](Scene& scene) {
+        defineGameLayers();
+        previews->clear();
+        buildStage(scene);
+        *stage = Handle<SceneObject>(&scene.createObject("Stage"));
+    });
+    for (std::size_t i = 0; i < ShopCatalog::assets().cards.size(); ++i)
+        out.push_back([previews, stage, i](Scene&) {
+            if (SceneObject* s = stage->get()) previews->push_back(buildPreview(s->transform(), i));
+        });
+    out.push_back([previews](Scene& scene) { buildManagers(scene, *previews); });
+    return out;
 }
 
 } // namespace bk

@@ -52,12 +52,12 @@ Button& button(SceneObject& parent, const char* name, const std::string& text, c
 // message at the left and its close button at the right, so it covers none
 // of the screen's other buttons.
 CanvasGroup& failedNotice(SceneObject& canvas, std::function<void()> close) {
-    SceneObject& o = canvas.engine().createObject("FailedNotice", &canvas.transform());
-    CanvasGroup& g = o.addComponent<CanvasGroup>();
-    g.show(false);
-    Image& strip = UiBuild::widget<Image>(o, "Panel", {0.5f, 0.5f}, {0, 110}, {620, 84});
+    Image& strip =
+        UiBuild::widget<Image>(canvas, "FailedNotice", {0.5f, 0.5f}, {0, 110}, {620, 84});
     strip.color = {0.08f, 0.09f, 0.14f, 1};
     strip.outline = 3;
+    CanvasGroup& g = strip.object().addComponent<CanvasGroup>();
+    g.show(false);
     Text& msg = UiBuild::widget<Text>(strip.object(), "Message", {0, 0.5f}, {20, 0}, {400, 60});
     msg.text = "No video available right now";
     msg.fontSize = 28;
@@ -202,15 +202,15 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     enemyBar.setAnchors({0.58f, 0}, {1, 0});
 
     CanvasGroup& win = UiBuild::screen(canvas, "WinScreen");
-    UiBuild::label(win.object(), "Title", "VICTORY", {0, -190}, 72);
-    Text& coins = UiBuild::label(win.object(), "ObtainedCoin", "0", {0, -90}, 60);
+    UiBuild::label(win.object(), "Title", "VICTORY", {0, -165}, 72);
+    Text& coins = UiBuild::label(win.object(), "ObtainedCoin", "0", {0, -75}, 60);
     coins.color = {1, 0.84f, 0.25f, 1};
     coins.object().addComponent<Animator>().addState("Scored", Animator::scalePulse(1.4f, 0.6f));
-    Button& next = button(win.object(), "NextButton", "NEXT STAGE", {0, 20}, {0.2f, 0.6f, 0.3f, 1});
+    Button& next = button(win.object(), "NextButton", "NEXT STAGE", {0, 25}, {0.2f, 0.6f, 0.3f, 1});
     Button& reward =
         button(win.object(), "RewardButton", "DOUBLE REWARD", {0, 110}, {0.85f, 0.6f, 0.1f, 1});
     Button& winMenu =
-        button(win.object(), "WinMenuButton", "MAIN MENU", {0, 200}, {0.25f, 0.3f, 0.4f, 1});
+        button(win.object(), "WinMenuButton", "MAIN MENU", {0, 195}, {0.25f, 0.3f, 0.4f, 1});
 
     CanvasGroup& lose = UiBuild::screen(canvas, "LoseScreen");
     UiBuild::label(lose.object(), "Title", "DEFEATED", {0, -150}, 72);

@@ -48,8 +48,9 @@ Image& UiBuild::panel(SceneObject& screen, const Vec2& size) {
 CanvasGroup& UiBuild::notice(SceneObject& canvas, const char* name, const char* closeName,
                              const std::string& message, std::function<void()> close) {
     CanvasGroup& g = screen(canvas, name);
-    panel(g.object(), {620, 240});
-    label(g.object(), "Message", message, {0, -50}, 36, 580);
+    // Narrow enough to leave a phone's side buttons (the shop's arrows) uncovered.
+    panel(g.object(), {460, 240});
+    label(g.object(), "Message", message, {0, -50}, 32, 430);
     button(g.object(), closeName, "OK", {0.5f, 0.5f}, {0, 55}, {220, 70}, {0.25f, 0.3f, 0.4f, 1})
         .addListener(std::move(close));
     return g;

@@ -41,8 +41,9 @@ public:
     static CanvasGroup& screen(SceneObject& canvas, const char* name, float shade = 0.62f);
     // An opaque dark panel centred on a screen, under the texts placed on it.
     static Image& panel(SceneObject& screen, const Vec2& size);
-    // A notice over the other screens: an opaque panel with a message and a
-    // button that closes it, so nothing underneath shows through.
+    // A notice over the other screens: an opaque panel in the middle with a
+    // message and a button that closes it, so nothing underneath shows
+    // through, and no side button of the screen under it is covered.
     static CanvasGroup& notice(SceneObject& canvas, const char* name, const char* closeName,
                                const std::string& message, std::function<void()> close);
 };
