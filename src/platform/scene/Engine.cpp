@@ -370,14 +370,17 @@ std::shared_ptr<LoadOperation> Engine::loadSceneAsync(std::string_view name) {
     return requestLoadAsync(sceneOrLog(name));
 }
 
-void Engine::performLoad(const SceneEntry& e) {
-    // The old scenes go first, with their hooks; the persistent scene stays.
+// The old scenes go first, with their hooks; the persistent scene stays.
+void Engine::unloadScenes() {
     auto old = std::move(scenes_);
     scenes_.clear();
     for (auto& s : old)
         for (SceneObject* r : s->roots()) destroyNow(*r);
     flushDestroyed();
-    old.clear();
+}
+
+void Engine::performLoad(const SceneEntry& e) {
+    unloadScenes();
     scenes_.push_back(std::make_unique<Scene>(*this, e.name, e.buildIndex));
     active_ = scenes_.back().get();
     beginBuild();
@@ -409,12 +412,7 @@ void Engine::buildStep(PendingLoad& p) {
 // The staged scene replaces the loaded ones, its objects created together
 // as one build's are.
 void Engine::finishStaged(PendingLoad& p) {
-    auto old = std::move(scenes_);
-    scenes_.clear();
-    for (auto& s : old)
-        for (SceneObject* r : s->roots()) destroyNow(*r);
-    flushDestroyed();
-    old.clear();
+    unloadScenes();
     scenes_.push_back(std::move(p.staging));
     active_ = scenes_.back().get();
     beginBuild();

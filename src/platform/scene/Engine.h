@@ -220,6 +220,7 @@ private:
     bool requestLoad(const SceneEntry* e);
     std::shared_ptr<LoadOperation> requestLoadAsync(const SceneEntry* e);
     void completeLoads();
+    void unloadScenes();
     void performLoad(const SceneEntry& e);
     void buildStep(PendingLoad& p);
     void finishStaged(PendingLoad& p);
