@@ -5,7 +5,7 @@ namespace bk {
 class Engine;
 class Scene;
 
-// The scene the game opens on (build index 0): the title over a bar that
+// The scene the game opens on: the title over a bar that
 // fills for four seconds before the main menu opens, the music player that
 // plays from here on through every scene, and the advertising manager that
 // asks for consent. Also the loading scene "4. Loading" that every later
@@ -15,9 +15,10 @@ class Scene;
 // both; Canvas/Percent in the loading scene; the player is "Music".
 class StartupScene {
 public:
-    static constexpr const char* kSceneName = "0. Start-up";
-    static constexpr int kBuildIndex = 0;
-    static constexpr int kLoadingBuildIndex = 3;
+    // Clear of the menu (1), the match (2) and the test scenes (0, 3 and 100 on).
+    static constexpr const char* kSceneName = "Start-up";
+    static constexpr int kBuildIndex = 10;
+    static constexpr int kLoadingBuildIndex = 4;
 
     // Registers both scenes.
     static void registerScenes(Engine& engine);

@@ -18,7 +18,7 @@ display "$build/brawlkin" --frames 900 --frame-time 0.02 --data-dir "$tmp/data" 
 for shot in consent startup settings; do
     check_png "$tmp/$shot.png" colours 12 || fail "the $shot screenshot looks wrong"
 done
-grep -q "^music_heard_in: 0. Start-up, Main Menu, 4. Loading, Match$" "$tmp/stats" ||
+grep -q "^music_heard_in: Start-up, Main Menu, 4. Loading, Match$" "$tmp/stats" ||
     fail "the music was heard in: $(grep music_heard_in "$tmp/stats")"
 grep -q "^music_breaks: 0$" "$tmp/stats" || fail "the music stopped or restarted: $(grep music_breaks "$tmp/stats")"
 [ "$(store get ADSCONSENTCHOICE)" -eq 1 ] || fail "the consent choice was not saved"
