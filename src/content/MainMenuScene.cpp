@@ -348,8 +348,11 @@ void buildSpinScreen(MainMenuManager& mm, CanvasGroup& spin) {
     const Vec4 colours[] = {kPurple, kBlue, kGreen, kOrange};
     for (int i = 0; i < DailySpin::kSlots; ++i) {
         int coins = DailySpin::coinsInSlot(i);
-        std::string label =
-            coins >= 1000 ? std::to_string(coins / 1000) + "K" : std::to_string(coins);
+        // Thousands as "K", with the hundreds after a point: 2500 reads "2.5K".
+        std::string label = std::to_string(coins);
+        if (coins >= 1000)
+            label = std::to_string(coins / 1000) +
+                    (coins % 1000 ? "." + std::to_string(coins % 1000 / 100) : "") + "K";
         wheel.slots.push_back({label, colours[i % 4]});
     }
     DailySpin& d = *mm.object().getComponent<DailySpin>();
@@ -501,9 +504,9 @@ void buildManagers(Scene& scene, const std::vector<Handle<SceneObject>>& preview
     mm.failedMoneyCanvas =
         &UiBuild::notice(canvas, "MoneyNotice", "MoneyNoticeCloseButton", "Not enough coins",
                          onMenu(m, [](MainMenuManager& x) { x.ShowFailedMoney(false); }));
-    mm.failedCanvas = &UiBuild::notice(canvas, "FailedNotice", "FailedNoticeCloseButton",
-                                       "No spin available now",
-                                       onMenu(m, [](MainMenuManager& x) { x.ShowFailed(false); }));
+    mm.failedCanvas =
+        &UiBuild::notice(canvas, "FailedNotice", "FailedNoticeCloseButton", "No spin available now",
+                         onMenu(m, [](MainMenuManager& x) { x.ShowFailed(false); }));
     // The prize over the wheel that won it.
     buildClaimScreen(*mm.object().getComponent<DailySpin>(), canvas);
 }
