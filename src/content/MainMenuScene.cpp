@@ -1,20 +1,29 @@
 #include "content/MainMenuScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "content/FighterCatalog.h"
 #include "content/FighterTemplate.h"
 #include "content/GameLayers.h"
 #include "content/ShopCatalog.h"
 #include "content/SoundBank.h"
+#include "content/StartupScene.h"
 #include "content/UiBuild.h"
 #include "fighter/body/BK_Camera.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/control/BK_Inputs.h"
+#include "game/AdsShowManager.h"
 #include "game/ChoosenWep.h"
+#include "game/DailySpin.h"
 #include "game/ItemLock.h"
+#include "game/LoadScene.h"
 #include "game/MainMenuManager.h"
 #include "game/SaveManager.h"
+#include "game/SettingValueManager.h"
 #include "game/ShopManager.h"
 #include "game/UpgradeLevel.h"
 #include "platform/audio/AudioSource.h"
@@ -24,12 +33,16 @@
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/Wheel.h"
 
 namespace bk {
 
@@ -42,7 +55,6 @@ const Vec4 kPurple{0.55f, 0.3f, 0.75f, 1};
 const Vec4 kSlate{0.25f, 0.3f, 0.4f, 1};
 const Vec4 kDark{0.16f, 0.18f, 0.24f, 1};
 const Vec4 kGold{1, 0.84f, 0.25f, 1};
-const Vec4 kPanel{0.08f, 0.09f, 0.14f, 1};
 
 // The side columns of the main screen: narrow enough that on a phone held
 // upright the fighter still stands between them.
@@ -78,26 +90,6 @@ Text& title(SceneObject& parent, const char* name, const std::string& text, floa
     t.text = text;
     t.fontSize = fontSize;
     return t;
-}
-
-// A dark panel in the middle of a screen, under the texts placed on it.
-Image& panel(SceneObject& screen, const Vec2& size) {
-    Image& p = UiBuild::widget<Image>(screen, "Panel", {0.5f, 0.5f}, {0, 0}, size);
-    p.color = kPanel;
-    p.outline = 3;
-    p.raycastTarget = false;
-    return p;
-}
-
-// A notice over the other screens: a message and a button that closes it.
-CanvasGroup& notice(SceneObject& canvas, const char* name, const char* closeName,
-                    const std::string& message, std::function<void()> close) {
-    CanvasGroup& g = UiBuild::screen(canvas, name);
-    panel(g.object(), {620, 240});
-    UiBuild::label(g.object(), "Message", message, {0, -50}, 36, 580);
-    UiBuild::button(g.object(), closeName, "OK", {0.5f, 0.5f}, {0, 55}, {220, 70}, kSlate)
-        .addListener(std::move(close));
-    return g;
 }
 
 // A button of the given width that spends coins: what it does at its left,
@@ -148,25 +140,20 @@ void buildStage(Scene& scene) {
 // One standing fighter per card; the shop shows one at a time, the chosen
 // one at first (they stand on one spot: two at once would collide). They
 // never move the camera: the menu's view stays where it is.
-std::vector<Handle<SceneObject>> buildPreviews(Engine& engine, const ShopCatalog& shop) {
+Handle<SceneObject> buildPreview(Transform& stage, std::size_t card) {
     const FighterCatalog& fighters = FighterCatalog::assets();
-    SceneObject& stage = engine.createObject("Stage");
+    const FighterCatalog::Look& look = *fighters.find(ShopCatalog::assets().cards[card].fighter);
     int chosen = SaveManager::GetInstance()->GetSelectedCharacter();
-    std::vector<Handle<SceneObject>> out;
-    for (std::size_t i = 0; i < shop.cards.size(); ++i) {
-        const FighterCatalog::Look& look = *fighters.find(shop.cards[i].fighter);
-        SceneObject& f = engine.instantiate(FighterTemplate::make(fighters.rig, look), kStandAt,
-                                            kIdentity, &stage.transform());
-        f.name = "Preview" + std::to_string(i);
-        f.setActive(int(i) == chosen);
-        // Nobody steers it: it stands on its drives.
-        if (auto* d = f.getComponent<BK_Dependencies>()) {
-            d->playerCamera->setEnabled(false);
-            d->inputs->setEnabled(false);
-        }
-        out.emplace_back(&f);
+    SceneObject& f = stage.object().engine().instantiate(FighterTemplate::make(fighters.rig, look),
+                                                         kStandAt, kIdentity, &stage);
+    f.name = "Preview" + std::to_string(card);
+    f.setActive(int(card) == chosen);
+    // Nobody steers it: it stands on its drives.
+    if (auto* d = f.getComponent<BK_Dependencies>()) {
+        d->playerCamera->setEnabled(false);
+        d->inputs->setEnabled(false);
     }
-    return out;
+    return Handle<SceneObject>(&f);
 }
 
 // The coins held, at the top right.
@@ -299,7 +286,7 @@ void buildShopScreen(MainMenuManager& mm, ShopManager& shop, CanvasGroup& screen
 
 void buildUpgradeScreen(MainMenuManager& mm, ShopManager& shop, CanvasGroup& screen) {
     SceneObject& o = screen.object();
-    panel(o, {620, 460});
+    UiBuild::panel(o, {620, 460});
     backButton(o, "UpgradeBackButton")
         .addListener(
             onMenu(Handle<MainMenuManager>(&mm), [](MainMenuManager& x) { x.OpenUpgrade(false); }));
@@ -324,19 +311,149 @@ void buildUpgradeScreen(MainMenuManager& mm, ShopManager& shop, CanvasGroup& scr
     up.effect = &effect.object();
 }
 
-} // namespace
-
-void MainMenuScene::registerScene(Engine& engine) {
-    engine.registerScene(kBuildIndex, kSceneName, [](Scene& scene) { build(scene); });
+// A coin: a gold disc with a darker rim, the picture of every prize.
+std::shared_ptr<Texture> coinPicture() {
+    const int n = 64;
+    std::vector<std::uint8_t> px(std::size_t(n) * n * 4, 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = float(x) + 0.5f - n * 0.5f, dy = float(y) + 0.5f - n * 0.5f;
+            float d = std::sqrt(dx * dx + dy * dy) / (n * 0.5f);
+            if (d > 1) continue;
+            bool rim = d > 0.8f || (d > 0.5f && d < 0.56f);
+            std::uint8_t* p = &px[(std::size_t(y) * n + std::size_t(x)) * 4];
+            p[0] = rim ? 200 : 255;
+            p[1] = rim ? 140 : 214;
+            p[2] = rim ? 30 : 64;
+            p[3] = std::uint8_t(255 * std::min(1.0f, (1 - d) * 24));
+        }
+    return std::make_shared<Texture>(n, n, 4, std::move(px));
 }
 
-MainMenuManager& MainMenuScene::build(Scene& scene) {
-    Engine& engine = scene.engine();
-    defineGameLayers();
-    const ShopCatalog& catalog = ShopCatalog::assets();
-    buildStage(scene);
-    std::vector<Handle<SceneObject>> previews = buildPreviews(engine, catalog);
+// The wheel with its eight prizes, the tickets held and the spin button.
+void buildSpinScreen(MainMenuManager& mm, CanvasGroup& spin) {
+    Handle<MainMenuManager> m(&mm);
+    SceneObject& o = spin.object();
+    backButton(o, "SpinBackButton").addListener(onMenu(m, [](MainMenuManager& x) {
+        x.OpenDailySpin(false);
+    }));
+    UiBuild::label(o, "Title", "DAILY SPIN", {0, -262}, 52, 560);
+    Text& tickets = UiBuild::label(o, "Tickets", "8/8", {0, -205}, 32, 300);
+    tickets.color = kGold;
+    mm.txtOwnedTicket = &tickets;
 
+    Wheel& wheel = UiBuild::widget<Wheel>(o, "Wheel", {0.5f, 0.5f}, {0, 12}, {330, 330});
+    wheel.raycastTarget = false;
+    wheel.labelSize = 24;
+    const Vec4 colours[] = {kPurple, kBlue, kGreen, kOrange};
+    for (int i = 0; i < DailySpin::kSlots; ++i) {
+        int coins = DailySpin::coinsInSlot(i);
+        // Thousands as "K", with the hundreds after a point: 2500 reads "2.5K".
+        std::string label = std::to_string(coins);
+        if (coins >= 1000)
+            label = std::to_string(coins / 1000) +
+                    (coins % 1000 ? "." + std::to_string(coins % 1000 / 100) : "") + "K";
+        wheel.slots.push_back({label, colours[i % 4]});
+    }
+    DailySpin& d = *mm.object().getComponent<DailySpin>();
+    d.thingToSpin = &wheel.object();
+    d.arrowReward = &wheel.object();
+    for (int i = 0; i < DailySpin::kSlots; ++i)
+        d.rewardListPos.push_back(wheel.angleFor(std::size_t(i)));
+    std::shared_ptr<Texture> coin = coinPicture();
+    d.spiriteList = {coin, coin};
+
+    Button& go = UiBuild::button(o, "SpinNowButton", "SPIN \xC2\xB7 WATCH A VIDEO", {0.5f, 0.5f},
+                                 {0, 232}, {420, 70}, kGreen, 28);
+    mm.dailySpin = &go;
+}
+
+// The prize a spin won, shown when the wheel stops.
+void buildClaimScreen(DailySpin& d, SceneObject& canvas) {
+    CanvasGroup& claim = UiBuild::screen(canvas, "ClaimScreen");
+    SceneObject& o = claim.object();
+    UiBuild::panel(o, {560, 380});
+    UiBuild::label(o, "Title", "YOU WON", {0, -130}, 52, 520);
+    Image& picture = UiBuild::widget<Image>(o, "Reward", {0.5f, 0.5f}, {-160, -20}, {96, 96});
+    picture.raycastTarget = false;
+    Text& amount = UiBuild::widget<Text>(o, "Quantity", {0.5f, 0.5f}, {45, -20}, {290, 90});
+    amount.fontSize = 64;
+    amount.color = kGold;
+    amount.align = TextAlign::Left;
+    Handle<DailySpin> spin(&d);
+    UiBuild::button(o, "ClaimButton", "COLLECT", {0.5f, 0.5f}, {0, 115}, {240, 70}, kGreen)
+        .addListener([spin] {
+            if (DailySpin* s = spin.get()) s->OpenRewardClaimCanvas(false);
+        });
+    d.rewardClaimUI = &claim;
+    d.txtQuantity = &amount;
+    d.imgReward = &picture;
+}
+
+// A caption at the left of a settings row.
+void rowLabel(SceneObject& o, const char* name, const char* text, float y) {
+    Text& t = UiBuild::widget<Text>(o, name, {0.5f, 0.5f}, {-205, y}, {190, 50});
+    t.text = text;
+    t.fontSize = 28;
+    t.align = TextAlign::Left;
+}
+
+Slider& volumeSlider(SceneObject& o, const char* name, float y) {
+    return UiBuild::widget<Slider>(o, name, {0.5f, 0.5f}, {97, y}, {370, 40});
+}
+
+// Three graphics levels, the music and effects volumes.
+void buildSettingsScreen(MainMenuManager& mm, CanvasGroup& settings) {
+    Handle<MainMenuManager> m(&mm);
+    SceneObject& o = settings.object();
+    UiBuild::panel(o, {640, 470});
+    UiBuild::label(o, "Title", "SETTINGS", {0, -180}, 52, 580);
+
+    rowLabel(o, "GraphicsLabel", "GRAPHICS", -95);
+    ToggleGroup& group = o.addComponent<ToggleGroup>();
+    int saved = SettingValueManager::GetInstance()->GetCurrentGraphics();
+    struct Level {
+        const char* name;
+        const char* text;
+        void (MainMenuManager::*set)(bool);
+    };
+    const Level levels[] = {{"GraphicsLow", "LOW", &MainMenuManager::SetGraphicsValueLow},
+                            {"GraphicsMedium", "MEDIUM", &MainMenuManager::SetGraphicsValueMed},
+                            {"GraphicsHigh", "HIGH", &MainMenuManager::SetGraphicsValueHigh}};
+    for (int i = 0; i < 3; ++i) {
+        Toggle& t = UiBuild::widget<Toggle>(o, levels[i].name, {0.5f, 0.5f},
+                                            {-37 + 135.0f * float(i), -95}, {125, 56});
+        t.color = kSlate;
+        t.onColor = {0.2f, 0.6f, 0.3f, 1};
+        t.group = &group;
+        t.setIsOnWithoutNotify(i == std::clamp(saved, 0, 2));
+        Text& label = UiBuild::widget<Text>(t.object(), "Label", {0.5f, 0.5f}, {0, 0}, {125, 56});
+        label.text = levels[i].text;
+        label.fontSize = 24;
+        auto set = levels[i].set;
+        t.onValueChanged.push_back([m, set](bool on) {
+            if (MainMenuManager* x = m.get()) (x->*set)(on);
+        });
+    }
+
+    rowLabel(o, "MusicLabel", "MUSIC", -10);
+    Slider& music = volumeSlider(o, "MusicSlider", -10);
+    music.onValueChanged.push_back([m](float v) {
+        if (MainMenuManager* x = m.get()) x->SetMusicVol(v);
+    });
+    mm.musicSLider = &music;
+    rowLabel(o, "EffectsLabel", "EFFECTS", 70);
+    Slider& sfx = volumeSlider(o, "EffectsSlider", 70);
+    sfx.onValueChanged.push_back([m](float v) {
+        if (MainMenuManager* x = m.get()) x->SetSfxVol(v);
+    });
+    mm.sfxSLider = &sfx;
+
+    UiBuild::button(o, "SettingsCloseButton", "CLOSE", {0.5f, 0.5f}, {0, 170}, {220, 70}, kSlate)
+        .addListener(onMenu(m, [](MainMenuManager& x) { x.OpenSetting(false); }));
+}
+
+void buildManagers(Scene& scene, const std::vector<Handle<SceneObject>>& previews) {
     SceneObject& managers = scene.createObject("MainMenuManager");
     MainMenuManager& mm = managers.addComponent<MainMenuManager>();
     ShopManager& shop = scene.createObject("ShopManager").addComponent<ShopManager>();
@@ -346,8 +463,15 @@ MainMenuManager& MainMenuScene::build(Scene& scene) {
     clicks.spatial = false;
     mm.audioSource = &clicks;
     mm.audioClip = SoundBank::standard().variants("click");
-    Engine* e = &engine;
-    mm.loadScene = [e](int index) { e->loadScene(index); };
+    Handle<LoadScene> changer(&managers.addComponent<LoadScene>());
+    mm.loadScene = [changer](int index) {
+        if (LoadScene* l = changer.get()) l->LoadSceneString(index);
+    };
+    DailySpin& wheel = managers.addComponent<DailySpin>();
+    mm.setDailySpin(&wheel);
+    mm.adsShowManager = &scene.createObject("AdsShowManager").addComponent<AdsShowManager>();
+    StartupScene::addMusicPlayer(scene);
+    Handle<MainMenuManager> m(&mm);
 
     SceneObject& canvas = scene.createObject("Canvas");
     canvas.addComponent<Canvas>();
@@ -366,37 +490,51 @@ MainMenuManager& MainMenuScene::build(Scene& scene) {
     mm.upgradeCanvas = &upgrade;
     buildUpgradeScreen(mm, shop, upgrade);
 
-    Handle<MainMenuManager> m(&mm);
     CanvasGroup& spin = UiBuild::screen(canvas, "SpinScreen");
     mm.dailySpinCanvas = &spin;
-    panel(spin.object(), {620, 360});
-    backButton(spin.object(), "SpinBackButton").addListener(onMenu(m, [](MainMenuManager& x) {
-        x.OpenDailySpin(false);
-    }));
-    UiBuild::label(spin.object(), "Title", "DAILY SPIN", {0, -110}, 52, 580);
-    UiBuild::label(spin.object(), "TicketsLabel", "TICKETS", {0, -20}, 30, 580);
-    Text& tickets = UiBuild::label(spin.object(), "Tickets", "8/8", {0, 50}, 64, 580);
-    tickets.color = kGold;
-    mm.txtOwnedTicket = &tickets;
+    buildSpinScreen(mm, spin);
 
     // Opened over the main screen, which stays as it is underneath.
     CanvasGroup& settings = UiBuild::screen(canvas, "SettingsScreen");
     mm.canvasSetting = &settings;
-    panel(settings.object(), {620, 300});
-    UiBuild::label(settings.object(), "Title", "SETTINGS", {0, -70}, 52, 580);
-    UiBuild::button(settings.object(), "SettingsCloseButton", "CLOSE", {0.5f, 0.5f}, {0, 50},
-                    {220, 70}, kSlate)
-        .addListener(onMenu(m, [](MainMenuManager& x) { x.OpenSetting(false); }));
+    buildSettingsScreen(mm, settings);
 
     // Over the screens, where coins are spent, but under the notices.
     shop.txtGold = &goldDisplay(canvas);
     mm.failedMoneyCanvas =
-        &notice(canvas, "MoneyNotice", "MoneyNoticeCloseButton", "Not enough coins",
-                onMenu(m, [](MainMenuManager& x) { x.ShowFailedMoney(false); }));
+        &UiBuild::notice(canvas, "MoneyNotice", "MoneyNoticeCloseButton", "Not enough coins",
+                         onMenu(m, [](MainMenuManager& x) { x.ShowFailedMoney(false); }));
     mm.failedCanvas =
-        &notice(canvas, "FailedNotice", "FailedNoticeCloseButton", "No spin available right now",
-                onMenu(m, [](MainMenuManager& x) { x.ShowFailed(false); }));
-    return mm;
+        &UiBuild::notice(canvas, "FailedNotice", "FailedNoticeCloseButton", "No spin available now",
+                         onMenu(m, [](MainMenuManager& x) { x.ShowFailed(false); }));
+    // The prize over the wheel that won it.
+    buildClaimScreen(*mm.object().getComponent<DailySpin>(), canvas);
+}
+
+} // namespace
+
+void MainMenuScene::registerScene(Engine& engine) {
+    engine.registerScene(kBuildIndex, kSceneName, steps());
+}
+
+// The stage, then each fighter on show (the heavy part), then the managers
+// and the screens: a load in the background takes a step a frame.
+std::vector<SceneBuilder> MainMenuScene::steps() {
+    auto previews = std::make_shared<std::vector<Handle<SceneObject>>>();
+    auto stage = std::make_shared<Handle<SceneObject>>();
+    std::vector<SceneBuilder> out;
+    out.push_back([previews, stage](Scene& scene) {
+        defineGameLayers();
+        previews->clear();
+        buildStage(scene);
+        *stage = Handle<SceneObject>(&scene.createObject("Stage"));
+    });
+    for (std::size_t i = 0; i < ShopCatalog::assets().cards.size(); ++i)
+        out.push_back([previews, stage, i](Scene&) {
+            if (SceneObject* s = stage->get()) previews->push_back(buildPreview(s->transform(), i));
+        });
+    out.push_back([previews](Scene& scene) { buildManagers(scene, *previews); });
+    return out;
 }
 
 } // namespace bk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/AdsShowManager.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
+#include "game/LoadScene.h"
 #include "game/PropFade.h"
 #include "game/ResultCamera.h"
 #include "game/WeaponSpawner.h"
@@ -47,6 +49,27 @@ const Vec3 kResetRise{0, 1, 0};
 Button& button(SceneObject& parent, const char* name, const std::string& text, const Vec2& at,
                const Vec4& color) {
     return UiBuild::button(parent, name, text, {0.5f, 0.5f}, at, {320, 70}, color);
+}
+
+// The notice that no video could be shown, over the win screen: a strip in
+// the place of the reward button (which hides itself when pressed), its
+// message at the left and its close button at the right, so it covers none
+// of the screen's other buttons.
+CanvasGroup& failedNotice(SceneObject& canvas, std::function<void()> close) {
+    Image& strip =
+        UiBuild::widget<Image>(canvas, "FailedNotice", {0.5f, 0.5f}, {0, 110}, {620, 84});
+    strip.color = {0.08f, 0.09f, 0.14f, 1};
+    strip.outline = 3;
+    CanvasGroup& g = strip.object().addComponent<CanvasGroup>();
+    g.show(false);
+    Text& msg = UiBuild::widget<Text>(strip.object(), "Message", {0, 0.5f}, {20, 0}, {400, 60});
+    msg.text = "No video available right now";
+    msg.fontSize = 28;
+    msg.align = TextAlign::Left;
+    UiBuild::button(strip.object(), "CloseButton", "CLOSE", {1, 0.5f}, {-12, 0}, {150, 62},
+                    {0.25f, 0.3f, 0.4f, 1})
+        .addListener(std::move(close));
+    return g;
 }
 
 SceneObject& node(SceneObject& parent, const char* name, const Vec3& at = Vec3(0)) {
@@ -187,15 +210,15 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     enemyBar.setAnchors({0.58f, 0}, {1, 0});
 
     CanvasGroup& win = UiBuild::screen(canvas, "WinScreen");
-    UiBuild::label(win.object(), "Title", "VICTORY", {0, -190}, 72);
-    Text& coins = UiBuild::label(win.object(), "ObtainedCoin", "0", {0, -90}, 60);
+    UiBuild::label(win.object(), "Title", "VICTORY", {0, -165}, 72);
+    Text& coins = UiBuild::label(win.object(), "ObtainedCoin", "0", {0, -75}, 60);
     coins.color = {1, 0.84f, 0.25f, 1};
     coins.object().addComponent<Animator>().addState("Scored", Animator::scalePulse(1.4f, 0.6f));
-    Button& next = button(win.object(), "NextButton", "NEXT STAGE", {0, 20}, {0.2f, 0.6f, 0.3f, 1});
+    Button& next = button(win.object(), "NextButton", "NEXT STAGE", {0, 25}, {0.2f, 0.6f, 0.3f, 1});
     Button& reward =
         button(win.object(), "RewardButton", "DOUBLE REWARD", {0, 110}, {0.85f, 0.6f, 0.1f, 1});
     Button& winMenu =
-        button(win.object(), "WinMenuButton", "MAIN MENU", {0, 200}, {0.25f, 0.3f, 0.4f, 1});
+        button(win.object(), "WinMenuButton", "MAIN MENU", {0, 195}, {0.25f, 0.3f, 0.4f, 1});
 
     CanvasGroup& lose = UiBuild::screen(canvas, "LoseScreen");
     UiBuild::label(lose.object(), "Title", "DEFEATED", {0, -150}, 72);
@@ -204,12 +227,10 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     Button& loseMenu =
         button(lose.object(), "LoseMenuButton", "MAIN MENU", {0, 90}, {0.25f, 0.3f, 0.4f, 1});
 
-    CanvasGroup& failed = UiBuild::screen(canvas, "FailedNotice");
-    UiBuild::label(failed.object(), "Message", "No video available right now", {0, -40}, 40);
-    Button& close =
-        button(failed.object(), "CloseButton", "CLOSE", {0, 60}, {0.25f, 0.3f, 0.4f, 1});
-
     Handle<GameManager> self(&gm);
+    CanvasGroup& failed = failedNotice(canvas, [self] {
+        if (GameManager* g = self.get()) g->ShowFailed(false);
+    });
     next.addListener([self] {
         if (GameManager* g = self.get()) g->Nextlevel();
     });
@@ -222,9 +243,6 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
         });
     reward.addListener([self] {
         if (GameManager* g = self.get()) g->CheckForRewarded();
-    });
-    close.addListener([self] {
-        if (GameManager* g = self.get()) g->ShowFailed(false);
     });
 
     gm.winCanvas = &win;
@@ -247,8 +265,10 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     shot.camera = &view;
     gm.resultCamera = &shot;
 
-    Engine* e = &engine;
-    gm.loadScene = [e](int index) { e->loadScene(index); };
+    Handle<LoadScene> changer(&gmObject.addComponent<LoadScene>());
+    gm.loadScene = [changer](int index) {
+        if (LoadScene* l = changer.get()) l->LoadSceneString(index);
+    };
 
     gm.playerSpawnPoint = &node(gmObject, "PlayerSpawnPoint", kPlayerSpawn).transform();
     gm.enemySpawnPoint = &node(gmObject, "EnemySpawnPoint", kEnemySpawn).transform();

@@ -10,8 +10,9 @@ class GameManager;
 // lists and spawn points, the container holder with its parents and points,
 // the main camera, and the interface the match writes to — the stick, the
 // stage text, both hit-point bars, the win and lose screens and the
-// no-video notice. The level is chosen and created at match start; its own
-// spawn and reset points move the scene's.
+// no-video notice (a strip in the reward button's place), the scene changer
+// and the advertising manager. The level is chosen and created at match
+// start; its own spawn and reset points move the scene's.
 //
 // Interface objects by name (tests press them): Canvas/Movement,
 // Canvas/StageText, Canvas/PlayerHealth, Canvas/EnemyHealth,

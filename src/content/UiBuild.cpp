@@ -37,4 +37,23 @@ CanvasGroup& UiBuild::screen(SceneObject& canvas, const char* name, float shade)
     return g;
 }
 
+Image& UiBuild::panel(SceneObject& screen, const Vec2& size) {
+    Image& p = widget<Image>(screen, "Panel", {0.5f, 0.5f}, {0, 0}, size);
+    p.color = {0.08f, 0.09f, 0.14f, 1};
+    p.outline = 3;
+    p.raycastTarget = false;
+    return p;
+}
+
+CanvasGroup& UiBuild::notice(SceneObject& canvas, const char* name, const char* closeName,
+                             const std::string& message, std::function<void()> close) {
+    CanvasGroup& g = screen(canvas, name);
+    // Narrow enough to leave a phone's side buttons (the shop's arrows) uncovered.
+    panel(g.object(), {460, 240});
+    label(g.object(), "Message", message, {0, -50}, 32, 430);
+    button(g.object(), closeName, "OK", {0.5f, 0.5f}, {0, 55}, {220, 70}, {0.25f, 0.3f, 0.4f, 1})
+        .addListener(std::move(close));
+    return g;
+}
+
 } // namespace bk

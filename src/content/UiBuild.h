@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -8,6 +9,7 @@ namespace bk {
 
 class Button;
 class CanvasGroup;
+class Image;
 class Text;
 
 // The interface pieces the game's scenes are built from, laid out in the
@@ -37,6 +39,13 @@ public:
     // A full-screen screen or notice behind a shaded backdrop that catches
     // every press, hidden at first.
     static CanvasGroup& screen(SceneObject& canvas, const char* name, float shade = 0.62f);
+    // An opaque dark panel centred on a screen, under the texts placed on it.
+    static Image& panel(SceneObject& screen, const Vec2& size);
+    // A notice over the other screens: an opaque panel in the middle with a
+    // message and a button that closes it, so nothing underneath shows
+    // through, and no side button of the screen under it is covered.
+    static CanvasGroup& notice(SceneObject& canvas, const char* name, const char* closeName,
+                               const std::string& message, std::function<void()> close);
 };
 
 } // namespace bk

@@ -1,6 +1,7 @@
 #include "game/AdsShowManager.h"
 
 #include "game/GameManager.h"
+#include "game/MainMenuManager.h"
 #include "platform/scene/Handle.h"
 #include "platform/services/AdsService.h"
 
@@ -33,16 +34,37 @@ void AdsShowManager::ShowInterstitial() {
     if (ads().interstitialAvailable() && ads().adsAllowed()) ads().showInterstitial();
 }
 
-void AdsShowManager::ShowRewarded() {
+namespace {
+// Plays the rewarded video with `done` as its end, or shows the caller's
+// notice at once when there is none to play.
+template <class Manager> void rewarded(AdsShowManager& self, void (AdsShowManager::*done)(bool)) {
     if (!ads().rewardedVideoAvailable() || !ads().adsAllowed()) {
-        if (GameManager* gm = GameManager::GetInstance()) gm->ShowFailed(true);
+        if (Manager* m = Manager::GetInstance()) m->ShowFailed(true);
         return;
     }
     // The service answers after the video closes; this manager may be gone by then.
-    Handle<AdsShowManager> self(this);
-    ads().showRewardedVideo([self](bool completed) {
-        if (AdsShowManager* m = self.get()) m->CompleteMethod(completed);
+    Handle<AdsShowManager> me(&self);
+    ads().showRewardedVideo([me, done](bool completed) {
+        if (AdsShowManager* m = me.get()) (m->*done)(completed);
     });
+}
+} // namespace
+
+void AdsShowManager::ShowRewarded() {
+    rewarded<GameManager>(*this, &AdsShowManager::CompleteMethod);
+}
+
+void AdsShowManager::ShowRewardedSpin() {
+    rewarded<MainMenuManager>(*this, &AdsShowManager::CompleteMethodSpin);
+}
+
+void AdsShowManager::CompleteMethodSpin(bool completed) {
+    MainMenuManager* mm = MainMenuManager::GetInstance();
+    if (!mm) return;
+    if (completed)
+        mm->DoSpinNow();
+    else
+        mm->ShowFailed(true);
 }
 
 void AdsShowManager::CompleteMethod(bool completed) {

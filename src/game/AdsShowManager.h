@@ -5,8 +5,9 @@ namespace bk {
 
 // The game's one contact with the advertising service: it initialises it,
 // asks for consent on the start scene, shows an interstitial when other
-// scenes open, keeps a banner up and runs the rewarded video that doubles a
-// match reward. Managers are reached through their singletons.
+// scenes open, keeps a banner up and runs the two rewarded videos: the one
+// that doubles a match reward and the one that pays for a daily spin.
+// Managers are reached through their singletons.
 class AdsShowManager : public Component {
 public:
     // Consent is asked here and no interstitial is shown.
@@ -19,6 +20,9 @@ public:
     // The video for the doubled match reward.
     void ShowRewarded();
     void CompleteMethod(bool completed);
+    // The video for a daily spin.
+    void ShowRewardedSpin();
+    void CompleteMethodSpin(bool completed);
     void OpenConsentWindow();
     void ConsentPopupClosed() {}
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/AdsShowManager.h"
+#include "game/DailySpin.h"
 #include "game/SaveManager.h"
 #include "game/SettingValueManager.h"
 #include "game/ShopManager.h"
@@ -10,6 +12,7 @@
 #include "platform/core/Clock.h"
 #include "platform/services/WebLink.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -32,6 +35,7 @@ SaveManager& MainMenuManager::save() {
 void MainMenuManager::onStart() {
     save();
     if (!shopManager) shopManager = Handle<ShopManager>(ShopManager::GetInstance());
+    if (!dailySpinMain) dailySpinMain = Handle<DailySpin>(object().getComponent<DailySpin>());
     if (!audioSource) audioSource = Handle<AudioSource>(object().getComponent<AudioSource>());
     OpenMainMenuCanvas(true);
     if (SceneObject* music = engine().findWithTag("Music"))
@@ -44,6 +48,12 @@ void MainMenuManager::onStart() {
     if (Text* t = txtStage.get()) t->text = "STAGE " + floatText(save().GetStage());
     ownedDialySpin = save().GetOwnedTicketSPin();
     RefreshAttempt();
+    if (Button* b = dailySpin.get()) {
+        Handle<MainMenuManager> self(this);
+        b->addListener([self] {
+            if (MainMenuManager* m = self.get()) m->DoSpinValidation();
+        });
+    }
     UpdateTicket();
     SetInitSetting();
 }
@@ -129,17 +139,90 @@ void MainMenuManager::UpdateTicket() {
         t->text = std::to_string(ownedDialySpin) + "/" + std::to_string(kMaxTickets);
 }
 
+void MainMenuManager::setDailySpin(DailySpin* d) {
+    dailySpinMain = Handle<DailySpin>(d);
+}
+
+AudioSource* MainMenuManager::musicPlayer() const {
+    return musicManager.get();
+}
+
+void MainMenuManager::DoSpinValidation() {
+    PlaySFXMenu();
+    if (ownedDialySpin >= 1 && adsShowManager) {
+        adsShowManager->ShowRewardedSpin();
+    } else if (ownedDialySpin < 0) {
+        if (Button* b = dailySpin.get()) b->interactable = false;
+    } else {
+        ShowFailed(true);
+    }
+    UpdateTicket();
+}
+
+void MainMenuManager::DoSpinNow() {
+    --ownedDialySpin;
+    if (DailySpin* d = dailySpinMain.get()) d->StartSpin();
+    if (Button* b = dailySpin.get()) b->interactable = false;
+    save().SetOwnedTicketSpin(ownedDialySpin);
+    startTask(WaitToSpinEnd());
+}
+
+// The wheel turns for 4 s; the button comes back a second after it stops.
+Task MainMenuManager::WaitToSpinEnd() {
+    co_await waitSeconds(5);
+    if (Button* b = dailySpin.get()) b->interactable = true;
+}
+
 void MainMenuManager::SetInitSetting() {
     engine().settings.vSyncCount = 0;
     engine().settings.targetFrameRate = 60;
     SettingValueManager* settings = settingValueManager.get();
     if (!settings) return;
-    float music = settings->GetCurrentMusicVolume();
-    if (AudioSource* m = musicManager.get()) m->setVolume(music);
-    if (Slider* s = musicSLider.get()) s->setValueWithoutNotify(music);
-    float sfx = settings->GetCurrentSFXVolume();
-    AudioSystem::of(engine()).setListenerVolume(sfx);
-    if (Slider* s = sfxSLider.get()) s->setValueWithoutNotify(sfx);
+    ApplySettingMusic(settings->GetCurrentMusicVolume());
+    if (Slider* s = musicSLider.get()) s->setValueWithoutNotify(settings->GetCurrentMusicVolume());
+    ApplySettingSFX(settings->GetCurrentSFXVolume());
+    if (Slider* s = sfxSLider.get()) s->setValueWithoutNotify(settings->GetCurrentSFXVolume());
+    // The level chosen once stays chosen: a restart does not fall back to
+    // another (the frame rate stays the menu's 60 until a level is picked).
+    engine().settings.qualityLevel = std::clamp(settings->GetCurrentGraphics(), 0, 2);
+}
+
+void MainMenuManager::SetMusicVol(float v) {
+    if (SettingValueManager* s = settingValueManager.get()) s->SetCurrentMusicVolume(v);
+    ApplySettingMusic(v);
+}
+
+void MainMenuManager::SetSfxVol(float v) {
+    if (SettingValueManager* s = settingValueManager.get()) s->SetCurrentSFXVolume(v);
+    ApplySettingSFX(v);
+}
+
+void MainMenuManager::ApplySettingMusic(float v) {
+    if (AudioSource* m = musicManager.get()) m->setVolume(v);
+}
+
+void MainMenuManager::ApplySettingSFX(float v) {
+    AudioSystem::of(engine()).setListenerVolume(v);
+}
+
+void MainMenuManager::setGraphics(int level, int framesPerSecond) {
+    PlaySFXMenu();
+    engine().settings.qualityLevel = level;
+    engine().settings.vSyncCount = 0;
+    engine().settings.targetFrameRate = framesPerSecond;
+    if (SettingValueManager* s = settingValueManager.get()) s->SetCurrentGraphics(level);
+}
+
+void MainMenuManager::SetGraphicsValueLow(bool on) {
+    if (on) setGraphics(0, 30);
+}
+
+void MainMenuManager::SetGraphicsValueMed(bool on) {
+    if (on) setGraphics(1, 45);
+}
+
+void MainMenuManager::SetGraphicsValueHigh(bool on) {
+    if (on) setGraphics(2, 60);
 }
 
 } // namespace bk

@@ -13,6 +13,7 @@ class AudioClip;
 class AudioSource;
 class Button;
 class CanvasGroup;
+class DailySpin;
 class SaveManager;
 class SettingValueManager;
 class ShopManager;
@@ -48,6 +49,11 @@ public:
     Handle<AdsShowManager> adsShowManager;
     int ownedDialySpin = kMaxTickets;
     Handle<Button> dailySpin;
+
+private:
+    Handle<DailySpin> dailySpinMain;
+
+public:
     Handle<Text> txtOwnedTicket;
     Handle<CanvasGroup> failedCanvas;
     Handle<CanvasGroup> dailySpinCanvas;
@@ -82,11 +88,30 @@ public:
     // Tickets: the hours away from the menu are added, at most kMaxTickets.
     void RefreshAttempt();
     void UpdateTicket();
-    // The saved volumes on the music player, the listener and the sliders.
+    // The spin button: with a ticket, the spin video; without, the notice.
+    void DoSpinValidation();
+    // The spin video was watched: a ticket goes, the wheel turns.
+    void DoSpinNow();
+
+    // The saved volumes on the music player, the listener and the sliders,
+    // and the saved graphics level.
     void SetInitSetting();
+    void SetMusicVol(float v);
+    void SetSfxVol(float v);
+    void ApplySettingMusic(float v);
+    void ApplySettingSFX(float v);
+    void SetGraphicsValueLow(bool on);
+    void SetGraphicsValueMed(bool on);
+    void SetGraphicsValueHigh(bool on);
+
+    // Set in the scene when the wheel is not on the manager's own object.
+    void setDailySpin(DailySpin* d);
+    AudioSource* musicPlayer() const;
 
 private:
     SaveManager& save();
+    Task WaitToSpinEnd();
+    void setGraphics(int level, int framesPerSecond);
 };
 
 } // namespace bk

@@ -8,7 +8,7 @@ err="$(mktemp)"
 trap 'rm -f "$out" "$err"' EXIT
 
 "$game" --help >"$out"
-for flag in --frames --screenshot --data-dir --slow-motion-key --help; do
+for flag in --frames --screenshot --data-dir --slow-motion-key --ads --clock-ahead --menu --help; do
     grep -q -- "$flag" "$out" || { echo "--help does not mention $flag"; exit 1; }
 done
 
@@ -30,6 +30,8 @@ expect_error "--frames" --frames 0
 expect_error "--screenshot" --screenshot shot.png
 expect_error "--quality" --quality 7
 expect_error "--frame-time" --frame-time 2
+expect_error "--ads" --ads always
+expect_error "--clock-ahead" --clock-ahead soon
 expect_error "--at" --at click=Canvas/MainScreen/PlayButton
 expect_error "--at" --at 0:shot=a.png
 expect_error "--at" --at 5:press=PlayButton

@@ -9,12 +9,14 @@
 #include "content/MatchScene.h"
 #include "content/ShopCatalog.h"
 #include "game/CointainerManager.h"
+#include "game/DailySpin.h"
 #include "game/GameManager.h"
 #include "game/MainMenuManager.h"
 #include "game/SaveManager.h"
 #include "game/ShopManager.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/AdsOverlay.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -332,12 +334,17 @@ TEST_F(MainMenuSceneTest, NothingOverlapsOnAnyScreenAtPhoneDesktopAndPortraitSiz
     m.save().SetStage(125);
     m.open();
     const Vec2 sizes[] = {{640, 360}, {1280, 720}, {1920, 1080}, {360, 640}};
+    // With and without the advertising banner's strip at the bottom.
     auto checkAll = [&](const std::string& state) {
-        for (Vec2 size : sizes) {
-            SCOPED_TRACE(state + " at " + std::to_string(int(size.x)) + "x" +
-                         std::to_string(int(size.y)));
-            for (const std::string& f : layoutFaults(m.engine, size)) ADD_FAILURE() << f;
+        for (bool banner : {false, true}) {
+            AdsOverlay::of(m.engine).showBanner(banner);
+            for (Vec2 size : sizes) {
+                SCOPED_TRACE(state + (banner ? " over the banner" : "") + " at " +
+                             std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+                for (const std::string& f : layoutFaults(m.engine, size)) ADD_FAILURE() << f;
+            }
         }
+        AdsOverlay::of(m.engine).showBanner(false);
     };
     checkAll("main");
     m.press("ShopButton");
@@ -361,6 +368,14 @@ TEST_F(MainMenuSceneTest, NothingOverlapsOnAnyScreenAtPhoneDesktopAndPortraitSiz
     m.press("UpgradeBackButton");
     m.press("SpinButton");
     checkAll("spin");
+    DailySpin& wheel = *m.engine.findComponent<DailySpin>();
+    wheel.txtQuantity->text = "100000";
+    wheel.OpenRewardClaimCanvas(true);
+    checkAll("claim");
+    wheel.OpenRewardClaimCanvas(false);
+    m.engine.findComponent<MainMenuManager>()->ShowFailed(true);
+    checkAll("no spin over the wheel");
+    m.press("FailedNoticeCloseButton");
     m.press("SpinBackButton");
     m.press("SettingsButton");
     checkAll("settings");

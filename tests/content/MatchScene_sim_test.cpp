@@ -25,6 +25,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Animator.h"
+#include "platform/services/AdsOverlay.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -228,12 +229,17 @@ TEST_F(MatchSceneTest, TheBarsTheStageAndTheResultScreensNeverOverlapAtAnySize) 
     SaveManager::GetInstance()->SetStage(125);
     MatchRun m;
     m.open();
+    // With and without the advertising banner's strip at the bottom.
     auto checkAll = [&](const char* state) {
-        for (Vec2 size : {Vec2(640, 360), Vec2(1280, 720), Vec2(1920, 1080), Vec2(360, 640)}) {
-            SCOPED_TRACE(std::string(state) + " at " + std::to_string(int(size.x)) + "x" +
-                         std::to_string(int(size.y)));
-            for (const std::string& f : test::layoutFaults(m.engine, size)) ADD_FAILURE() << f;
+        for (bool banner : {false, true}) {
+            AdsOverlay::of(m.engine).showBanner(banner);
+            for (Vec2 size : {Vec2(640, 360), Vec2(1280, 720), Vec2(1920, 1080), Vec2(360, 640)}) {
+                SCOPED_TRACE(std::string(state) + (banner ? " over the banner" : "") + " at " +
+                             std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+                for (const std::string& f : test::layoutFaults(m.engine, size)) ADD_FAILURE() << f;
+            }
         }
+        AdsOverlay::of(m.engine).showBanner(false);
     };
     checkAll("the fight");
     m.gm().ShowWin();

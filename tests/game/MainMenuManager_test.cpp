@@ -165,6 +165,56 @@ TEST_F(MainMenuManagerTest, StartAppliesTheSavedVolumesToTheMusicTheListenerAndT
     EXPECT_EQ(m.engine.settings.vSyncCount, 0);
 }
 
+TEST_F(MainMenuManagerTest, AGraphicsLevelIsSetSavedAndCappedOnlyWhenItsToggleGoesOn) {
+    Menu m;
+    MainMenuManager& mm = m.open();
+    struct Case {
+        void (MainMenuManager::*set)(bool);
+        int level, framesPerSecond;
+    };
+    for (Case c : {Case{&MainMenuManager::SetGraphicsValueLow, 0, 30},
+                   Case{&MainMenuManager::SetGraphicsValueMed, 1, 45},
+                   Case{&MainMenuManager::SetGraphicsValueHigh, 2, 60}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        m.engine.settings.qualityLevel = 7;
+        (mm.*c.set)(false);
+        EXPECT_EQ(m.engine.settings.qualityLevel, 7) << "a toggle going off does nothing";
+        (mm.*c.set)(true);
+        EXPECT_EQ(m.engine.settings.qualityLevel, c.level);
+        EXPECT_EQ(m.engine.settings.targetFrameRate, c.framesPerSecond);
+        EXPECT_EQ(m.engine.settings.vSyncCount, 0);
+        EXPECT_EQ(SettingValueManager::GetInstance()->GetCurrentGraphics(), c.level);
+    }
+    // The next menu start keeps the level and asks for 60 frames again.
+    mm.SetGraphicsValueLow(true);
+    m.engine.settings.qualityLevel = 2;
+    m.open();
+    EXPECT_EQ(m.engine.settings.qualityLevel, 0);
+    EXPECT_EQ(m.engine.settings.targetFrameRate, 60);
+}
+
+TEST_F(MainMenuManagerTest, TheVolumesAreSavedAndHeardAtOnceAndTheEffectsLeaveTheMusic) {
+    Menu m;
+    MainMenuManager& mm = m.open();
+    AudioSource& music = *mm.musicPlayer();
+    mm.SetMusicVol(0.3f);
+    mm.SetSfxVol(0.0f);
+    EXPECT_FLOAT_EQ(music.effectiveVolume(), 0.3f) << "the effects volume does not reach it";
+    EXPECT_FLOAT_EQ(AudioSystem::of(m.engine).listenerVolume(), 0.0f);
+    SettingValueManager& v = *SettingValueManager::GetInstance();
+    EXPECT_FLOAT_EQ(v.GetCurrentMusicVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(v.GetCurrentSFXVolume(), 0.0f);
+    // Applying alone is heard but not kept.
+    mm.ApplySettingMusic(0.9f);
+    mm.ApplySettingSFX(0.6f);
+    EXPECT_FLOAT_EQ(music.volume(), 0.9f);
+    EXPECT_FLOAT_EQ(AudioSystem::of(m.engine).listenerVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(v.GetCurrentMusicVolume(), 0.3f);
+    m.open();
+    EXPECT_FLOAT_EQ(m.mm->musicPlayer()->volume(), 0.3f);
+    EXPECT_FLOAT_EQ(AudioSystem::of(m.engine).listenerVolume(), 0.0f);
+}
+
 TEST_F(MainMenuManagerTest, TheOutsideLinksGoToTheOpener) {
     const char* tmp = std::getenv("BK_TEST_TMP");
     std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "menu";

@@ -24,7 +24,7 @@ OPENER
 chmod +x "$tmp/opener"
 
 S="Canvas/ShopScreen"
-BK_URL_OPENER="$tmp/opener" display "$build/brawlkin" --frames 400 --frame-time 0.02 \
+BK_URL_OPENER="$tmp/opener" display "$build/brawlkin" --menu --ads none --frames 400 --frame-time 0.02 \
     --data-dir "$tmp/data" \
     --at 5:shot="$tmp/menu.png" \
     --at 6:click=Canvas/MainScreen/ShopButton --at 6:key=right --at 6:shot="$tmp/locked.png" \
@@ -53,7 +53,7 @@ for _ in $(seq 50); do [ -s "$tmp/opened" ] && break; sleep 0.1; done
 # A restart: the bought fighter can be picked at once (a locked one cannot).
 # Enemies far above the player's level end the match at their first blow.
 store set ENEMYLEVELKEY 10000.0
-display "$build/brawlkin" --size 480x270 --autoplay --frames 4000 --frame-time 0.02 \
+display "$build/brawlkin" --menu --ads none --size 480x270 --autoplay --frames 4000 --frame-time 0.02 \
     --data-dir "$tmp/data" \
     --at 5:click=Canvas/MainScreen/ShopButton --at 5:click=$S/Card1/PickButton \
     --at 5:click=$S/ShopBackButton --at 5:click=Canvas/MainScreen/PlayButton \

@@ -6,6 +6,7 @@
 #include "app/NumberText.h"
 #include "app/game/InputScript.h"
 #include "app/game/SlowMotionKey.h"
+#include "platform/services/LocalAdsService.h"
 
 namespace bk {
 
@@ -17,6 +18,8 @@ constexpr int kMostFrames = 100000000;
 constexpr int kLargestSide = 16384;
 constexpr int kMostStandIns = 100;
 constexpr int kMostLevels = 1000;
+// A year ahead is more than any refill of the spin tickets needs.
+constexpr long kLongestClockAhead = 366L * 24 * 3600;
 
 } // namespace
 
@@ -34,7 +37,15 @@ std::string GameOptions::usage() {
            "                       the stick (drag on the left half, arrows, WASD or a\n"
            "                       gamepad's left stick) steers\n"
            "  --arena              the test arena with falling props instead of the match\n"
-           "  --match              straight into a match (the game starts in the main menu):\n"
+           "  --menu               straight into the main menu (the game starts on its\n"
+           "                       loading bar)\n"
+           "  --ads none|fill|fail what the advertising service has to show: fill (the\n"
+           "                       default) shows everything; fail shows banners and\n"
+           "                       interstitials but every rewarded video fails; none\n"
+           "                       serves nothing and asks no consent\n"
+           "  --clock-ahead S      put the wall clock S seconds ahead (the spin tickets\n"
+           "                       refill by the hours away from the menu)\n"
+           "  --match              straight into a match (the game starts on its loading bar):\n"
            "                       a random level, the saved stage, an enemy from the\n"
            "                       stage's pool, the result screens\n"
            "  --autoplay           the autopilot plays the stick (in the match or the duel)\n"
@@ -92,6 +103,13 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             o.duel = true;
         } else if (a == "--match") {
             o.match = true;
+        } else if (a == "--menu") {
+            o.menu = true;
+        } else if (a == "--ads") {
+            o.ads = value();
+            LocalAdsService::parseFill(o.ads);
+        } else if (a == "--clock-ahead") {
+            o.clockAhead = FlagRange::whole<long>(a, value(), 0, kLongestClockAhead);
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--arena") {

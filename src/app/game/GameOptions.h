@@ -20,7 +20,10 @@ struct GameOptions {
     std::uint64_t seed = 1;
     std::vector<std::string> script; // --at steps, checked by InputScript::parse
     bool duel = false;               // two fighters on a level, the stick steering the player's
-    bool match = false;              // straight into a match instead of the main menu
+    bool match = false;              // straight into a match instead of the start-up scene
+    bool menu = false;               // straight into the main menu
+    std::string ads = "fill";        // the local advertising service's fill: none, fill, fail
+    long clockAhead = 0;             // seconds the wall clock is put ahead
     bool arena = false;              // the test arena with falling props
     bool autoplay = false;           // the autopilot plays the stick
     bool debugOverlay = false;

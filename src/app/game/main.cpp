@@ -22,14 +22,19 @@
 #include "content/MainMenuScene.h"
 #include "content/MatchScene.h"
 #include "content/ShopCatalog.h"
+#include "content/StartupScene.h"
 #include "content/TestArena.h"
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
+#include "game/SettingValueManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/LocalAdsService.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiSystem.h"
@@ -37,6 +42,34 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Follows the music for --stats: which scenes it was heard in and whether it
+// ever stopped or was taken over by another player once it had begun.
+struct MusicWatch {
+    bk::Handle<bk::AudioSource> playing;
+    std::vector<std::string> scenes;
+    int breaks = 0;
+    float volume = 0;
+
+    void afterFrame(bk::Engine& engine) {
+        bk::AudioSource* now = nullptr;
+        for (bk::SceneObject* o : engine.findAllWithTag("Music"))
+            if (auto* src = o->getComponent<bk::AudioSource>(); src && src->isPlaying()) now = src;
+        if (playing && now != playing.get()) ++breaks;
+        if (!now) return;
+        playing = bk::Handle<bk::AudioSource>(now);
+        volume = now->effectiveVolume();
+        const std::string& scene = engine.activeScene().name();
+        if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+    }
+    void print() const {
+        std::string list;
+        for (const std::string& s : scenes) list += (list.empty() ? "" : ", ") + s;
+        std::printf("music_heard_in: %s\n", list.empty() ? "nothing" : list.c_str());
+        std::printf("music_breaks: %d\n", breaks);
+        std::printf("music_volume: %.3f\n", double(volume));
+    }
+};
 
 int run(const bk::GameOptions& opt) {
     // A bad level file or number is told before any window opens.
@@ -63,7 +96,14 @@ int run(const bk::GameOptions& opt) {
     bk::Engine engine(opt.seed);
     bk::CointainerManager::ProvideToFighters();
     bk::GameManager::ProvideToFighters();
-    if (opt.quality >= 0) engine.settings.qualityLevel = opt.quality;
+    bk::Clock::setAhead(opt.clockAhead);
+    bk::AdsService::install(
+        std::make_unique<bk::LocalAdsService>(bk::LocalAdsService::parseFill(opt.ads)));
+    if (opt.quality >= 0) {
+        // As the settings screen would: chosen for this run and the next ones.
+        engine.settings.qualityLevel = opt.quality;
+        bk::SettingValueManager::GetInstance()->SetCurrentGraphics(opt.quality);
+    }
     auto& input = engine.addSystem<bk::Input>();
     engine.addSystem<bk::SlowMotionKey>(engine, input,
                                         *bk::SlowMotionKey::keyNamed(opt.slowMotionKey));
@@ -76,6 +116,7 @@ int run(const bk::GameOptions& opt) {
 
     bk::defineGameLayers();
     bk::TestArena::registerScene(engine);
+    bk::StartupScene::registerScenes(engine);
     bk::MainMenuScene::registerScene(engine);
     bk::MatchScene::registerScene(engine, opt.autoplay);
     if (opt.arena) {
@@ -89,14 +130,17 @@ int run(const bk::GameOptions& opt) {
         engine.loadScene(bk::LevelPreview::buildIndex(std::size_t(opt.level) - 1));
     } else if (opt.match) {
         engine.loadScene(bk::MatchScene::kBuildIndex);
-    } else {
+    } else if (opt.menu) {
         engine.loadScene(bk::MainMenuScene::kBuildIndex);
+    } else {
+        engine.loadScene(bk::StartupScene::kBuildIndex);
     }
     if (opt.standIns > 0) bk::TestArena::addStandIns(engine.activeScene(), opt.standIns);
 
     bk::InputScript script;
     for (const std::string& step : opt.script) script.add(bk::InputScript::parse(step));
 
+    MusicWatch music;
     int frames = 0;
     double frameMsTotal = 0;
     auto last = Clock::now();
@@ -107,6 +151,7 @@ int run(const bk::GameOptions& opt) {
         engine.frame(opt.frameTime > 0 ? opt.frameTime : real);
         ++frames;
         if (frames > 1) frameMsTotal += real * 1000.0;
+        music.afterFrame(engine);
 
         if (input.quitRequested() || input.keyDown(bk::Key::Escape)) engine.quit();
         if (input.keyDown(bk::Key::F3)) renderer.debugOverlay = !renderer.debugOverlay;
@@ -137,6 +182,10 @@ int run(const bk::GameOptions& opt) {
         std::printf("instances: %d\n", s.instances);
         std::printf("triangles: %ld\n", s.triangles);
         std::printf("resolution: %dx%d\n", s.width, s.height);
+        std::printf("view_resolution: %dx%d\n", s.viewWidth, s.viewHeight);
+        std::printf("shadow_map: %d\n", s.shadowMapSize);
+        std::printf("particles: %d\n", s.particles);
+        music.print();
     }
     return 0;
 }

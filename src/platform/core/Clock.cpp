@@ -6,10 +6,15 @@ namespace bk {
 
 namespace {
 std::optional<std::time_t> g_fixed;
-}
+std::time_t g_ahead = 0;
+} // namespace
 
 std::time_t Clock::now() {
-    return g_fixed ? *g_fixed : std::time(nullptr);
+    return (g_fixed ? *g_fixed : std::time(nullptr)) + g_ahead;
+}
+
+void Clock::setAhead(std::time_t seconds) {
+    g_ahead = seconds;
 }
 
 void Clock::setFixedNow(std::optional<std::time_t> t) {

@@ -13,6 +13,8 @@ public:
     // Seconds since the epoch; tests may fix it.
     static std::time_t now();
     static void setFixedNow(std::optional<std::time_t> t);
+    // Puts the clock this many seconds ahead (a test's step forward in time).
+    static void setAhead(std::time_t seconds);
 
     static std::string formatLocal(std::time_t t);
     // The moment a stored text names, or nothing when it is not of the pattern.

@@ -69,6 +69,32 @@ void Layer2D::circle(const Vec2& center, float radius, const Vec4& color, int se
     }
 }
 
+void Layer2D::sector(const Vec2& center, float radius, float fromDegrees, float toDegrees,
+                     const Vec4& color, int segments) {
+    if (radius <= 0 || color.a <= 0 || toDegrees <= fromDegrees) return;
+    batchFor(nullptr);
+    std::uint32_t c = pack(color);
+    segments = std::max(segments, 1);
+    // Screen y points down: straight up is -y, clockwise is +x from there.
+    auto at = [&](float deg) {
+        float a = deg * kDeg2Rad;
+        return Vertex{center + radius * Vec2(std::sin(a), -std::cos(a)), {0, 0}, c};
+    };
+    Vertex mid{center, {0, 0}, c};
+    for (int i = 0; i < segments; ++i) {
+        float a0 = fromDegrees + (toDegrees - fromDegrees) * float(i) / float(segments);
+        float a1 = fromDegrees + (toDegrees - fromDegrees) * float(i + 1) / float(segments);
+        triangle(mid, at(a0), at(a1));
+    }
+}
+
+void Layer2D::triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec4& color) {
+    if (color.a <= 0) return;
+    batchFor(nullptr);
+    std::uint32_t k = pack(color);
+    triangle({a, {0, 0}, k}, {b, {0, 0}, k}, {c, {0, 0}, k});
+}
+
 void Layer2D::ring(const Vec2& center, float radius, float thickness, const Vec4& color,
                    int segments) {
     if (radius <= 0 || thickness <= 0 || color.a <= 0) return;

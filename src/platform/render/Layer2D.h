@@ -50,6 +50,11 @@ public:
     void ring(const Vec2& center, float radius, float thickness, const Vec4& color,
               int segments = 48);
     void line(const Vec2& a, const Vec2& b, const Vec4& color, float thickness = 1.0f);
+    // A slice of a disc between two angles in degrees, clockwise on screen
+    // from straight up (a wheel's prize slot).
+    void sector(const Vec2& center, float radius, float fromDegrees, float toDegrees,
+                const Vec4& color, int segments = 12);
+    void triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec4& color);
     // Draws an image stretched over r, tinted; uv picks a part of it.
     void image(const Rect& r, std::shared_ptr<const Texture> texture, const Vec4& tint = Vec4(1),
                const Rect& uv = {0, 0, 1, 1});

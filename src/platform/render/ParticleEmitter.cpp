@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/ParticleWorld.h"
+#include "platform/render/QualityLevel.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
@@ -57,6 +58,11 @@ void ParticleEmitter::emit(int count) {
 }
 
 void ParticleEmitter::spawn(int count) {
+    // Lower graphics levels emit a share of the particles asked for; the
+    // fractions add up, so a burst of 3 at a third still shows every third time.
+    shareDebt_ += float(count) * QualityLevel::of(engine().settings.qualityLevel).particleShare;
+    count = int(shareDebt_ + 1e-4f);
+    shareDebt_ = std::max(0.0f, shareDebt_ - float(count));
     const Transform& t = transform();
     Vec3 origin = t.position();
     Quat rot = t.rotation();

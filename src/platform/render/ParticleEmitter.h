@@ -123,6 +123,7 @@ private:
     bool shown_ = false; // played or emitted at least once
     float cycleTime_ = 0;
     float emitDebt_ = 0;
+    float shareDebt_ = 0; // of the graphics level's share
     std::size_t nextBurst_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/QualityLevel.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/render/gl/GlProgram.h"
@@ -116,6 +117,7 @@ struct Renderer::Impl {
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     GLuint finalFbo = 0, finalColor = 0, finalDepth = 0;
     glm::ivec2 targetSize{0};
+    glm::ivec2 sceneSize{0}; // the 3D view's own pixels (fewer at lower levels)
     int targetSamples = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0;
@@ -232,10 +234,14 @@ struct Renderer::Impl {
         return rb;
     }
 
-    void ensureTargets(glm::ivec2 size, int samples) {
-        if (size == targetSize && samples == targetSamples && finalFbo) return;
+    // The final frame at the window's size; the 3D view drawn first into its
+    // own target when it is multisampled or drawn at fewer pixels.
+    void ensureTargets(glm::ivec2 size, glm::ivec2 view, int samples) {
+        if (samples > 1) view = size; // a multisampled frame resolves only at its own size
+        if (size == targetSize && view == sceneSize && samples == targetSamples && finalFbo) return;
         releaseTargets();
         targetSize = size;
+        sceneSize = view;
         targetSamples = samples;
         glGenFramebuffers(1, &finalFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
@@ -248,22 +254,25 @@ struct Renderer::Impl {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             throw std::runtime_error("renderer: the driver refused an offscreen frame of " +
                                      std::to_string(size.x) + "x" + std::to_string(size.y));
-        if (samples > 1) {
+        if (samples > 1 || view != size) {
             glGenFramebuffers(1, &sceneFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-            sceneColor = renderbuffer(GL_RGBA8, size, samples);
-            sceneDepth = renderbuffer(GL_DEPTH24_STENCIL8, size, samples);
+            sceneColor = renderbuffer(GL_RGBA8, view, samples);
+            sceneDepth = renderbuffer(GL_DEPTH24_STENCIL8, view, samples);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                       sceneColor);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                       sceneDepth);
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                // No multisampling on this driver: draw straight into the final frame.
-                logWarning("renderer: multisampling refused by the driver; drawing without it");
+                // Not on this driver: draw straight into the final frame.
+                logWarning("renderer: the driver refused a " + std::to_string(view.x) + "x" +
+                           std::to_string(view.y) + " view with " + std::to_string(samples) +
+                           " samples; drawing at the window's size without multisampling");
                 glDeleteFramebuffers(1, &sceneFbo);
                 GLuint rbs[] = {sceneColor, sceneDepth};
                 glDeleteRenderbuffers(2, rbs);
                 sceneFbo = sceneColor = sceneDepth = 0;
+                sceneSize = size;
             }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -514,10 +523,15 @@ struct Renderer::Impl {
         hasLastFrame = true;
 
         glm::ivec2 size = glm::max(window.drawableSize(), glm::ivec2(1));
-        int quality = std::clamp(engine.settings.qualityLevel, 0, 2);
-        ensureTargets(size, quality >= 2 ? 4 : 1);
-        ensureShadow(quality == 0 ? 0 : quality == 1 ? 1024 : 2048);
+        const QualityLevel& quality = QualityLevel::of(engine.settings.qualityLevel);
+        glm::ivec2 view = glm::max(
+            glm::ivec2(glm::round(glm::vec2(size) * quality.resolutionScale)), glm::ivec2(1));
+        ensureTargets(size, view, quality.samples);
+        ensureShadow(quality.shadowMapSize);
         stats.width = size.x;
+        stats.viewWidth = sceneSize.x;
+        stats.viewHeight = sceneSize.y;
+        stats.shadowMapSize = shadowSize;
         stats.height = size.y;
         layer.setSize(Vec2(size));
 
@@ -574,7 +588,7 @@ struct Renderer::Impl {
         }
 
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glViewport(0, 0, size.x, size.y);
+        glViewport(0, 0, sceneSize.x, sceneSize.y);
         Vec3 horizon = toLinear(atmosphere->skyHorizon);
         Vec3 clearColor = glm::pow(horizon, Vec3(1 / 2.2f));
         glClearColor(clearColor.r, clearColor.g, clearColor.b, 1);
@@ -658,11 +672,12 @@ struct Renderer::Impl {
         if (sceneFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finalFbo);
-            glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
+            glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y,
+                              GL_COLOR_BUFFER_BIT, sceneSize == size ? GL_NEAREST : GL_LINEAR);
         }
 
         glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+        glViewport(0, 0, size.x, size.y);
         drawLayer(size);
 
         glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo);

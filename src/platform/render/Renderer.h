@@ -21,9 +21,11 @@ struct RenderStats {
     long triangles = 0;
     int particles = 0;
     int width = 0, height = 0;
-    double renderMs = 0;    // CPU time spent issuing the frame
-    double frameMs = 0;     // wall time between the last two frames, smoothed
-    double lastFrameMs = 0; // the same, unsmoothed
+    int viewWidth = 0, viewHeight = 0; // the 3D view's pixels before it is stretched
+    int shadowMapSize = 0;             // 0: no shadows
+    double renderMs = 0;               // CPU time spent issuing the frame
+    double frameMs = 0;                // wall time between the last two frames, smoothed
+    double lastFrameMs = 0;            // the same, unsmoothed
 };
 
 // The forward renderer: a shadowed directional sun, hemisphere ambient, a sky

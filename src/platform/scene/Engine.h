@@ -89,6 +89,10 @@ public:
 
     // --- scenes
     void registerScene(int buildIndex, std::string name, SceneBuilder build);
+    // A scene built in steps: a background load runs one step a frame, out of
+    // sight, so its progress is the share of the steps done; the objects all
+    // come to life together when the last is done. A load at once runs them all.
+    void registerScene(int buildIndex, std::string name, std::vector<SceneBuilder> steps);
     bool hasScene(int buildIndex) const;
     bool hasScene(std::string_view name) const;
     // Replaces the loaded scenes. Outside a frame it loads now; inside one it
@@ -165,7 +169,7 @@ private:
     struct SceneEntry {
         int buildIndex;
         std::string name;
-        SceneBuilder build;
+        std::vector<SceneBuilder> steps;
     };
     struct TimedCall {
         std::shared_ptr<bool> life;
@@ -182,7 +186,10 @@ private:
     struct PendingLoad {
         const SceneEntry* entry;
         std::shared_ptr<LoadOperation> op;
-        int framesWaited;
+        // Built so far, out of the loaded scenes, under an inactive holder.
+        std::unique_ptr<Scene> staging;
+        SceneObject* holder = nullptr;
+        std::size_t stepsDone = 0;
     };
 
     // Called by objects and components.
@@ -213,7 +220,12 @@ private:
     bool requestLoad(const SceneEntry* e);
     std::shared_ptr<LoadOperation> requestLoadAsync(const SceneEntry* e);
     void completeLoads();
+    void unloadScenes();
     void performLoad(const SceneEntry& e);
+    void buildStep(PendingLoad& p);
+    void finishStaged(PendingLoad& p);
+    void dropStaging(PendingLoad& p);
+    void cancelBackgroundLoads();
     void moveToScene(SceneObject& o, Scene& target);
     const SceneEntry* findScene(int buildIndex) const;
     const SceneEntry* findScene(std::string_view name) const;

@@ -15,8 +15,14 @@ void AdsService::showConsentPopup(std::function<void()> onClosed) {
     if (onClosed) onClosed();
 }
 
+void AdsService::playRewardedVideo(std::function<void(VideoEnd)> ended) {
+    if (ended) ended(VideoEnd::Failed);
+}
+
 void AdsService::showRewardedVideo(std::function<void(bool)> completed) {
-    if (completed) completed(false);
+    playRewardedVideo([completed = std::move(completed)](VideoEnd end) {
+        if (completed) completed(end == VideoEnd::Finished);
+    });
 }
 
 AdsService& AdsService::current() {

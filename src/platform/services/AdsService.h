@@ -11,6 +11,13 @@ namespace bk {
 // notice. The local service with its overlay replaces it through install().
 class AdsService {
 public:
+    // How a rewarded video ended.
+    enum class VideoEnd {
+        Finished, // watched to the end: the reward is earned
+        Skipped,  // closed before its end
+        Failed,   // could not be played
+    };
+
     virtual ~AdsService() = default;
 
     virtual bool isInitialized() const { return initialized_; }
@@ -34,8 +41,10 @@ public:
     virtual void showInterstitial() {}
 
     virtual bool rewardedVideoAvailable() const { return false; }
-    // completed runs once, on the main thread, after the video closes: true
-    // when it was watched to the end. With no video it answers false at once.
+    // ended runs once, on the main thread, after the video closes. With no
+    // video it answers Failed at once.
+    virtual void playRewardedVideo(std::function<void(VideoEnd)> ended);
+    // The same, told as the game asks: true when the video was watched to the end.
     virtual void showRewardedVideo(std::function<void(bool completed)> completed);
 
     // The service the game talks to; the one with nothing to show until another is installed.

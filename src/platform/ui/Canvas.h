@@ -14,6 +14,9 @@ public:
     float matchWidthOrHeight = 0.5f;
     // Higher orders draw on top and get pointer presses first.
     int sortOrder = 0;
+    // Reference units at the bottom of the screen kept for this canvas (a
+    // banner): every other canvas lays out in what is left above them.
+    float reserveBottom = 0;
 
     float scaleFor(const Vec2& screen) const;
 };

@@ -67,10 +67,15 @@ void UiSystem::collect(std::vector<Entry>& out) {
     auto canvases = engine_.findComponents<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    float reserved = 0; // pixels
+    for (Canvas* c : canvases)
+        if (c->isActiveAndEnabled() && c->reserveBottom > 0)
+            reserved = std::max(reserved, c->reserveBottom * c->scaleFor(screen_));
     for (Canvas* c : canvases) {
         if (!c->isActiveAndEnabled()) continue;
         float scale = c->scaleFor(screen_);
-        Rect whole{0, 0, screen_.x / scale, screen_.y / scale};
+        float height = c->reserveBottom > 0 ? screen_.y : screen_.y - reserved;
+        Rect whole{0, 0, screen_.x / scale, height / scale};
         // The canvas object itself spans the screen; its children lay out inside.
         for (std::size_t i = 0; i < c->transform().childCount(); ++i)
             layoutNode(c->transform().child(i)->object(), whole, scale, &out);

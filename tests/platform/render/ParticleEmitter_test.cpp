@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Engine.h"
 
@@ -33,6 +35,22 @@ TEST_F(ParticleEmitterTest, BurstsFireOncePerCycleAtTheirTime) {
     EXPECT_EQ(e.particles().size(), 10u);
     e.simulate(0.45f); // wraps into the next cycle: the burst at 0 fires again
     EXPECT_EQ(e.particles().size(), 13u);
+}
+
+TEST_F(ParticleEmitterTest, LowerGraphicsLevelsEmitTheirShareOfEveryBurst) {
+    struct Case {
+        int level;
+        std::size_t after10Bursts;
+    };
+    // Ten bursts of 10: the shares are 0.35, 0.65 and all, the fractions carried over.
+    for (Case c : {Case{0, 35}, Case{1, 65}, Case{2, 100}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        engine.settings.qualityLevel = c.level;
+        auto& e = make();
+        e.lifetime = {100, 100};
+        for (int i = 0; i < 10; ++i) e.emit(10);
+        EXPECT_EQ(e.particles().size(), c.after10Bursts);
+    }
 }
 
 TEST_F(ParticleEmitterTest, ContinuousRateAndLifetimeKeepASteadyCount) {

@@ -320,6 +320,47 @@ TEST(Engine, ScenesLoadAtOnceOrInTheBackgroundAndPersistentObjectsCarryOver) {
     EXPECT_EQ(e.loadSceneAsync("Nowhere"), nullptr);
 }
 
+TEST(Engine, ASceneInStepsLoadsAStepAFrameOutOfSightAndComesToLifeWhole) {
+    Journal j;
+    Engine e;
+    e.registerScene(1, "Menu", [&](Scene& s) { s.createObject("MenuThing"); });
+    std::vector<SceneBuilder> steps;
+    for (int i = 0; i < 4; ++i)
+        steps.push_back([&j, i](Scene& s) {
+            SceneObject& o = s.createObject("Part" + std::to_string(i));
+            o.addComponent<Recorder>(j, "part" + std::to_string(i));
+            o.createChild("Child");
+        });
+    e.registerScene(2, "Match", steps);
+    e.loadScene(1);
+    auto op = e.loadSceneAsync(2);
+    std::vector<float> seen;
+    for (int f = 0; f < 4; ++f) {
+        e.frame(0.02);
+        seen.push_back(op->progress());
+        EXPECT_EQ(e.activeScene().name(), "Menu");
+        EXPECT_EQ(e.find("Part0"), nullptr) << "nothing staged is found";
+        EXPECT_EQ(j.count("part0:create"), 0);
+    }
+    for (int f = 0; f < 4; ++f) EXPECT_NEAR(seen[std::size_t(f)], 0.9f * float(f + 1) / 4, 1e-6f);
+    e.frame(0.02);
+    ASSERT_TRUE(op->isDone());
+    EXPECT_EQ(e.activeScene().name(), "Match");
+    EXPECT_NE(e.find("Part3/Child"), nullptr) << "the parts are roots again";
+    EXPECT_EQ(e.activeScene().roots().size(), 4u);
+    // Every part is created before any is enabled, as in one build.
+    EXPECT_LT(j.indexOf("part3:create"), j.indexOf("part0:enable"));
+
+    // A load at once overtakes one in the background.
+    auto slow = e.loadSceneAsync(2);
+    e.frame(0.02);
+    e.loadScene(1);
+    EXPECT_TRUE(slow->isDone());
+    EXPECT_EQ(e.activeScene().name(), "Menu");
+    e.frame(0.02);
+    EXPECT_EQ(e.activeScene().name(), "Menu");
+}
+
 TEST(Engine, LoadRequestedInsideAFrameCompletesAtTheEndOfIt) {
     Engine e;
     bool built = false, builtRightAfterRequest = true;

@@ -1,0 +1,33 @@
+#include "game/LoadingProcess.h"
+
+#include <cmath>
+#include <string>
+
+#include "game/SaveManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace bk {
+
+void LoadingProcess::onStart() {
+    startTask(Load());
+}
+
+Task LoadingProcess::Load() {
+    SaveManager* save = SaveManager::GetInstance();
+    op_ = engine().loadSceneAsync(save ? save->GetChoosenScene() : 1);
+    // A scene that does not exist leaves this one on screen.
+    if (!op_) co_return;
+    std::shared_ptr<LoadOperation> op = op_;
+    co_await waitUntil([op] { return op->isDone(); });
+}
+
+void LoadingProcess::onFrame() {
+    if (!op_) return;
+    float p = op_->progress();
+    if (Slider* s = progressBar.get()) s->setValueWithoutNotify(p);
+    if (Text* t = progressText.get()) t->text = std::to_string(int(std::floor(p * 100))) + " %";
+}
+
+} // namespace bk
