@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        bk::LevelCatalog::parse(
-            std::string_view(reinterpret_cast<const char*>(data), size), "levels.json");
+        bk::LevelCatalog::parse(std::string_view(reinterpret_cast<const char*>(data), size),
+                                "levels.json");
     } catch (const std::runtime_error& e) {
         bk::expectOneLine(e.what());
     }

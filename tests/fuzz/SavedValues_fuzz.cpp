@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kKeys[] = {"STAGEKEY",       "PLAYERLEVELKEY", "ENEMYLEVELKEY",
-                             "OWNEDMONEYKEY",  "ONWEDTICKETKEY", "CHOOSENCHARACTERKEY",
+const char* const kKeys[] = {"STAGEKEY",      "PLAYERLEVELKEY", "ENEMYLEVELKEY",
+                             "OWNEDMONEYKEY", "ONWEDTICKETKEY", "CHOOSENCHARACTERKEY",
                              "CHOOSENSCENE"};
 
 void fail(const char* what, double v) {

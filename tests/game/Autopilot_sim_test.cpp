@@ -51,7 +51,7 @@ TEST_F(AutopilotTest, PushesTowardTheTargetAndLetsGoWithinReach) {
 TEST_F(AutopilotTest, MadeLateItStillWalksStraightAtFirst) {
     target->transform().setPosition({0, 0, -8});
     controller().enableMove = false; // it stays where it is
-    frames(200); // 4 s of the match gone: the walk is timed from now
+    frames(200);                     // 4 s of the match gone: the walk is timed from now
     Autopilot& late = engine.createObject("Late").addComponent<Autopilot>();
     late.fighter = deps;
     late.target = &target->transform();

@@ -26,7 +26,8 @@ std::string Printable::quoted(std::string_view text) {
         // Back up over continuation bytes so the cut falls between characters.
         while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xc0) == 0x80) --keep;
     }
-    std::string out = "\"" + escaped(text.substr(0, keep));
+    std::string out = "\"";
+    out += escaped(text.substr(0, keep));
     if (keep < text.size()) return out + "...\" (" + std::to_string(text.size()) + " bytes)";
     return out + "\"";
 }

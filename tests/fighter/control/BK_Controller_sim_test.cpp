@@ -61,7 +61,7 @@ TEST_F(Controller, GroundedPushesSetTheClampedTargetAtOnce) {
     EXPECT_NEAR(procedural().stepDuration, procedural().stepDurationRecord, 1e-6);
 }
 
-TEST_F(Airborne, TheAirPushIsOneAndAHalfFifthsOfTheWalkAndRunningStaysOff) {
+TEST_F(Airborne, TheAirPushIsSixFifthsOfTheWalkAndRunningStaysOff) {
     for (MoveCase m : {MoveCase{"walk in the air", true, 5.5f, false, false, -6.6f},
                        MoveCase{"run input in the air", true, 5.5f, true, false, -6.6f},
                        MoveCase{"walk at the cap, clamp before the factor", true, 10.0f, false,
