@@ -13,22 +13,6 @@
 
 namespace bk {
 
-namespace {
-
-ParticleEmitter& burst(SceneObject& o, int count) {
-    auto& e = o.addComponent<ParticleEmitter>();
-    e.looping = false;
-    e.duration = 0.2f;
-    e.rateOverTime = 0;
-    e.bursts = {{0.0f, count}};
-    e.destroyWhenDone = true;
-    e.shape = ParticleEmitter::Shape::Sphere;
-    e.radius = 0.05f;
-    return e;
-}
-
-} // namespace
-
 Template FighterEffects::impact() {
     return [](SceneObject& root) {
         root.name = "Impact";
@@ -157,6 +141,18 @@ Template FighterEffects::footDust() {
         e.drag = 3;
         e.sizeOverLife = {0.6f, 1.8f};
     };
+}
+
+ParticleEmitter& FighterEffects::burst(SceneObject& o, int count, float radius) {
+    auto& e = o.addComponent<ParticleEmitter>();
+    e.looping = false;
+    e.duration = 0.2f;
+    e.rateOverTime = 0;
+    e.bursts = {{0.0f, count}};
+    e.destroyWhenDone = true;
+    e.shape = ParticleEmitter::Shape::Sphere;
+    e.radius = radius;
+    return e;
 }
 
 } // namespace bk

@@ -4,6 +4,8 @@
 
 namespace bk {
 
+class ParticleEmitter;
+
 // The particle effects a fighter's template links: short bursts that remove
 // themselves, and the stars that circle a knocked-out head.
 class FighterEffects {
@@ -23,6 +25,10 @@ public:
     static void addBlood(SceneObject& o, int burst, float seconds);
     // A puff of dust kicked up by a foot.
     static Template footDust();
+    // A one-off burst of count particles from a sphere of that radius that
+    // removes its object when the last has gone; the effects above (and the
+    // weapons') are built on it.
+    static ParticleEmitter& burst(SceneObject& o, int count, float radius = 0.05f);
 };
 
 } // namespace bk

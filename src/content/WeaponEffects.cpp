@@ -1,5 +1,6 @@
 #include "content/WeaponEffects.h"
 
+#include "content/FighterEffects.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/SceneObject.h"
 
@@ -10,14 +11,7 @@ namespace {
 ParticleEmitter& burst(SceneObject& o, const char* name, int count, Vec2 lifetime, Vec2 speed,
                        Vec2 size, Vec4 color, Vec4 alt) {
     o.name = name;
-    auto& e = o.addComponent<ParticleEmitter>();
-    e.looping = false;
-    e.duration = 0.2f;
-    e.rateOverTime = 0;
-    e.bursts = {{0.0f, count}};
-    e.destroyWhenDone = true;
-    e.shape = ParticleEmitter::Shape::Sphere;
-    e.radius = 0.03f;
+    auto& e = FighterEffects::burst(o, count, 0.03f);
     e.lifetime = lifetime;
     e.speed = speed;
     e.size = size;

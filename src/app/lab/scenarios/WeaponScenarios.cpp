@@ -64,6 +64,36 @@ int handOf(const BK_Weapons& w, const BK_WeaponAttributes& a) {
     return -1;
 }
 
+const char* handName(int hand) {
+    return hand == 0 ? "left" : hand == 1 ? "right" : "none";
+}
+
+// Fighter a faces b gap apart along x with a weapon of the file lying at its
+// side, under a weapon container; both watched.
+struct ArmedPair {
+    BK_Dependencies& a;
+    BK_Dependencies& b;
+    SceneObject& weapon;
+    WeaponWatch watch;
+    FightSoundness fight;
+
+    ArmedPair(Engine& engine, float gap, const char* armed, const char* other,
+              const char* weaponName)
+        : a(spawnLabFighter(engine, 0, {-gap / 2, 0, 0}, armed, Steer::Hands)),
+          b(spawnLabFighter(engine, 1, {gap / 2, 0, 0}, other, Steer::Hands)),
+          weapon(lay(engine, weaponName, {-gap / 2, 0.6f, 1}, kIdentity,
+                     &engine.createObject("Weapon_Container").transform())) {
+        trackEachOther(a, b);
+        watch.watch(a);
+        fight.watch(a);
+        fight.watch(b);
+    }
+    void step() {
+        watch.step();
+        fight.step();
+    }
+};
+
 } // namespace
 
 void runEquipScenario(ScenarioRun& run) {
@@ -101,7 +131,7 @@ void runEquipScenario(ScenarioRun& run) {
     auto* attrs = w.getComponent<BK_WeaponAttributes>();
     int hand = attrs ? handOf(*a.weapons, *attrs) : -1;
     r.value("seconds_to_equip", equipped, 2);
-    r.text("hand", hand == 0 ? "left" : hand == 1 ? "right" : "none");
+    r.text("hand", handName(hand));
     r.value("root_to_weapon_at_pick_up_m", distanceAtPickUp, 2);
     r.flag("held_at_end", hand >= 0);
     r.flag("left_candidates", a.weapons->weapons.empty());
@@ -118,41 +148,26 @@ void runSwingScenario(ScenarioRun& run) {
     Camera& cam = stage(engine);
     const double hold = run.numberFlag("hold", 0.8);
     const float gap = float(run.numberFlag("gap", 1.1));
-    BK_Dependencies& a = spawnLabFighter(engine, 0, {-gap / 2, 0, 0}, "Swordsman", Steer::Hands);
-    BK_Dependencies& b = spawnLabFighter(engine, 1, {gap / 2, 0, 0}, "Struck", Steer::Hands);
-    trackEachOther(a, b);
-    SceneObject& container = engine.createObject("Weapon_Container");
-    SceneObject& sword =
-        lay(engine, "Sword", {-gap / 2, 0.6f, 1}, kIdentity, &container.transform());
-    WeaponWatch watch;
-    watch.watch(a);
-    FightSoundness fight;
-    fight.watch(a);
-    fight.watch(b);
+    ArmedPair pair(engine, gap, "Swordsman", "Struck", "Sword");
+    BK_Dependencies &a = pair.a, &b = pair.b;
+    SceneObject& sword = pair.weapon;
     look(cam, {0, 1.1f, 0}, {0, 1.6f, 3.5f});
     run.advance(0.8);
     BK_WeaponAttributes& w = arm(run, a, sword);
     const int hand = handOf(*a.weapons, w);
     // The struck fighter holds its arms out in front: the blade meets them.
     b.inputs->mouseLeft_input = b.inputs->mouseRight_input = true;
-    run.advance(0.5, [&] {
-        watch.step();
-        fight.step();
-    });
+    run.advance(0.5, [&] { pair.step(); });
     const float hp = b.health->playerHealth;
     const int cutsBefore = b.dismember->cutsAsked();
     bool& input = hand == 1 ? a.inputs->keyPunchRight_Input : a.inputs->keyPunchLeft_Input;
     input = true;
     RigidBody& blade = *w.weaponPhysics;
     float fastest = 0; // the blade's own speed
-    run.advance(hold, [&] {
-        watch.step();
-        fight.step();
-    });
+    run.advance(hold, [&] { pair.step(); });
     input = false;
     run.advance(run.seconds() - 1.4 - hold, [&] {
-        watch.step();
-        fight.step();
+        pair.step();
         fastest = std::max(fastest, glm::length(blade.velocity()));
     });
     LabReport& r = run.report();
@@ -166,24 +181,24 @@ void runSwingScenario(ScenarioRun& run) {
             if (!parts.empty()) parts += ',';
             parts += names[c];
         }
-    r.text("hand", hand == 0 ? "left" : hand == 1 ? "right" : "none");
+    r.text("hand", handName(hand));
     r.value("blade_speed_mps", fastest, 1);
     r.value("cut_speed_mps", w.impactRequiredDamage, 1);
     r.flag("severed", cuts > 0);
     r.text("severed_parts", parts.empty() ? "none" : parts);
     r.value("damage", hp - b.health->playerHealth, 1);
-    watch.report(r);
-    fight.report(r);
+    pair.watch.report(r);
+    pair.fight.report(r);
     r.check(hand >= 0, "the sword was not picked up");
     r.check(hp - b.health->playerHealth == 0 || cuts == 0, "a cutting blade also dealt damage");
-    const float met = watch.fastestContact();
+    const float met = pair.watch.fastestContact();
     r.value("blade_contact_mps", met, 1);
     if (hold >= 0.5) r.check(cuts > 0, "a full swing of the blade severed nothing");
     r.check(met < w.impactRequiredDamage || cuts > 0,
             "the blade met the arms fast and cut nothing");
     r.check(met >= w.impactRequiredDamage || cuts == 0, "a slow blade severed a part");
-    watch.check(r);
-    fight.check(r);
+    pair.watch.check(r);
+    pair.fight.check(r);
 }
 
 namespace {
@@ -280,17 +295,9 @@ void runShootScenario(ScenarioRun& run) {
     Engine& engine = run.engine();
     Camera& cam = stage(engine);
     const float gap = float(run.numberFlag("gap", 4));
-    BK_Dependencies& a = spawnLabFighter(engine, 0, {-gap / 2, 0, 0}, "Shooter", Steer::Hands);
-    BK_Dependencies& b = spawnLabFighter(engine, 1, {gap / 2, 0, 0}, "Target", Steer::Hands);
-    trackEachOther(a, b);
-    SceneObject& container = engine.createObject("Weapon_Container");
-    SceneObject& pistol =
-        lay(engine, "Pistol", {-gap / 2, 0.6f, 1}, kIdentity, &container.transform());
-    WeaponWatch watch;
-    watch.watch(a);
-    FightSoundness fight;
-    fight.watch(a);
-    fight.watch(b);
+    ArmedPair pair(engine, gap, "Shooter", "Target", "Pistol");
+    BK_Dependencies &a = pair.a, &b = pair.b;
+    SceneObject& pistol = pair.weapon;
     look(cam, {0, 1.1f, 0}, {0, 1.8f, 6});
     run.advance(0.8);
     BK_WeaponAttributes& gun = arm(run, a, pistol);
@@ -306,8 +313,7 @@ void runShootScenario(ScenarioRun& run) {
     float hitsLeft = hitsBefore;
     run.advance(3.0, [&] {
         t += engine.time.fixedDeltaTime;
-        watch.step();
-        fight.step();
+        pair.step();
         bool l = a.weapons->shotLocked(hand == 1);
         if (l && !locked) {
             ++shots;
@@ -322,7 +328,7 @@ void runShootScenario(ScenarioRun& run) {
     trigger = false;
     const bool spent = spentAt >= 0;
     LabReport& r = run.report();
-    r.text("hand", hand == 0 ? "left" : hand == 1 ? "right" : "none");
+    r.text("hand", handName(hand));
     r.count("shots", shots);
     // Each hit costs one; the gun is gone in the frame of its last one.
     r.count("hits", long(spent ? hitsBefore : hitsBefore - hitsLeft));
@@ -330,12 +336,12 @@ void runShootScenario(ScenarioRun& run) {
     r.value("damage", hp - b.health->playerHealth, 1);
     r.flag("spent", spent);
     r.value("seconds_to_spent", spentAt, 2);
-    watch.report(r);
-    fight.report(r);
+    pair.watch.report(r);
+    pair.fight.report(r);
     r.check(hand >= 0, "the pistol was not picked up");
     r.check(shots > 0, "the pistol never fired");
     r.check(spent, "the pistol was not spent by three hits");
-    watch.check(r);
+    pair.watch.check(r);
 }
 
 } // namespace bk
