@@ -4,6 +4,8 @@
 
 #include "app/lab/LabReport.h"
 #include "fighter/body/BK_Dependencies.h"
+#include "fighter/control/BK_ImpactDetect.h"
+#include "fighter/weapons/BK_SeveredOutBound.h"
 #include "fighter/weapons/BK_WeaponAttributes.h"
 #include "fighter/weapons/BK_Weapons.h"
 #include "platform/physics/Collider.h"
@@ -29,8 +31,12 @@ private:
         const SceneObject* other = c.object.get();
         if (!other) return;
         const bool level = !c.body;
-        const bool fighter = other->transform().root().object().getComponent<BK_Dependencies>() &&
-                             &other->transform().root() != &transform().root();
+        // A fighter's part, still on or just cut off by this very contact
+        // (a cut moves it out of its fighter, and takes its impact detector,
+        // before this probe hears of the contact).
+        const bool part =
+            other->getComponent<BK_ImpactDetect>() || other->getComponent<BK_SeveredOutBound>();
+        const bool fighter = part && &other->transform().root() != &transform().root();
         if (!level && !fighter) return;
         if (fighter && begins)
             depth->fastestContact =
