@@ -32,7 +32,10 @@ class LogTest : public testing::Test {
 protected:
     void SetUp() override {
         const char* env = std::getenv("BK_TEST_TMP");
-        dir = fs::path(env && *env ? env : testing::TempDir().c_str()) / "log-test";
+        // One folder a test: ctest runs the tests of this file side by side.
+        const char* test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = fs::path(env && *env ? env : testing::TempDir().c_str()) /
+              ("log-test-" + std::string(test));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
