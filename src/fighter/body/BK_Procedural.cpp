@@ -29,6 +29,9 @@ void BK_Procedural::ease(ConfigurableJoint& joint, float x, float y, float z, fl
 
 void BK_Procedural::onStart() {
     Records();
+    // The first physics step comes before the first frame: the check point
+    // needs a centre of mass to stand level with.
+    CenterOfMass();
 }
 
 void BK_Procedural::Records() {
@@ -137,9 +140,20 @@ void BK_Procedural::Balance() {
 
     Vec3 root = p.rootPhysics->position();
     Vec3 head = p.headPhysics->position();
-    centerCheckPoint->setPosition(root - (root - head) * 0.5f);
+    Vec3 check = root - (root - head) * 0.5f;
+    if (levelCheckPoint) check.y = centerOfMassPoint.y;
+    const bool ownMove = !isZero(c.moveDir) || !deps.state->Grounded() || c.jumping;
+    if (checkPointLag > 0) {
+        // A fighter slides to a stop from its own walk, run or jump on its
+        // feet; only the speed something else gives it beyond that counts.
+        const Vec3 ground = flatten(p.rootPhysics->velocity());
+        const float speed = glm::length(ground);
+        ownSpeed = ownMove ? speed : std::min(ownSpeed, speed);
+        if (speed > ownSpeed) check -= checkPointLag * (speed - ownSpeed) / speed * ground;
+    }
+    centerCheckPoint->setPosition(check);
 
-    if (!isZero(c.moveDir) || !deps.state->Grounded() || c.jumping) {
+    if (ownMove) {
         offBalance = false;
         return;
     }
