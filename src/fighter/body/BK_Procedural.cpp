@@ -30,7 +30,7 @@ void BK_Procedural::ease(ConfigurableJoint& joint, float x, float y, float z, fl
 void BK_Procedural::onStart() {
     Records();
     // The first physics step comes before the first frame: the check point
-    // needs a centre of mass to stand level with.
+    // stands level with a centre of mass already placed.
     CenterOfMass();
 }
 
@@ -141,7 +141,7 @@ void BK_Procedural::Balance() {
     Vec3 root = p.rootPhysics->position();
     Vec3 head = p.headPhysics->position();
     Vec3 check = root - (root - head) * 0.5f;
-    if (levelCheckPoint) check.y = centerOfMassPoint.y;
+    if (levelCheckPoint) check.y = centerMassPoint->position().y;
     const bool ownMove = !isZero(c.moveDir) || !deps.state->Grounded() || c.jumping;
     if (checkPointLag > 0) {
         // A fighter slides to a stop from its own walk, run or jump on its
