@@ -1,5 +1,7 @@
 #include "fighter/body/BK_Procedural.h"
 
+#include <algorithm>
+
 #include "fighter/FighterMotion.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
