@@ -37,8 +37,9 @@ public:
     Handle<Transform> centerCheckPoint;
     // A body held upright as one piece keeps its centre of mass a fixed way
     // from the root-head midpoint however hard it is pushed, so the midpoint
-    // alone never tells a shove from standing. These two let the check point
-    // say where the body stands over the ground instead:
+    // alone never tells a shove from standing. While step prediction is on,
+    // these two let the check point say where the body stands over the
+    // ground instead:
     // - levelCheckPoint: the check point is set at the centre of mass's
     //   height, so that only the offset over the ground counts and the
     //   build's own (vertical) offset is no lean;
