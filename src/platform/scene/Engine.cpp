@@ -14,7 +14,10 @@ namespace {
 Engine* g_current = nullptr;
 std::uint64_t g_nextId = 1;
 
-void collectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+// Lists made and dropped while objects come and go, on the small-block pool.
+using HandleList = std::vector<Handle<SceneObject>, PoolAllocator<Handle<SceneObject>>>;
+
+void collectSubtree(SceneObject& root, Engine::ObjectList& out) {
     out.push_back(&root);
     for (std::size_t i = 0; i < root.transform().childCount(); ++i)
         collectSubtree(root.transform().child(i)->object(), out);
@@ -92,10 +95,10 @@ void Engine::objectBuilt(SceneObject& o) {
 
 void Engine::endBuild() {
     if (--buildDepth_ > 0) return;
-    std::vector<SceneObject*> list = std::move(built_);
-    built_.clear();
+    ObjectList list;
+    list.swap(built_);
     for (SceneObject* o : list) o->building_ = false;
-    std::vector<SceneObject*> live;
+    ObjectList live;
     for (SceneObject* o : list)
         if (o->activeInHierarchy()) live.push_back(o);
     activate(live);
@@ -112,8 +115,8 @@ void Engine::createComponent(Component& c) {
 }
 
 // Every component of every object given is created before any is enabled.
-void Engine::activate(const std::vector<SceneObject*>& objects) {
-    std::vector<Handle<SceneObject>> handles(objects.begin(), objects.end());
+void Engine::activate(const ObjectList& objects) {
+    HandleList handles(objects.begin(), objects.end());
     for (auto& h : handles)
         for (std::size_t i = 0; h && i < h->components().size(); ++i)
             if (h->activeInHierarchy() && !h->building_) createComponent(*h->components()[i]);
@@ -125,7 +128,7 @@ void Engine::activate(const std::vector<SceneObject*>& objects) {
 }
 
 void Engine::enableTree(SceneObject& root) {
-    std::vector<SceneObject*> all, live;
+    ObjectList all, live;
     collectSubtree(root, all);
     for (SceneObject* o : all)
         if (o->activeInHierarchy() && !o->building_) live.push_back(o);
@@ -133,9 +136,9 @@ void Engine::enableTree(SceneObject& root) {
 }
 
 void Engine::disableTree(SceneObject& root) {
-    std::vector<SceneObject*> all;
+    ObjectList all;
     collectSubtree(root, all);
-    std::vector<Handle<SceneObject>> handles(all.begin(), all.end());
+    HandleList handles(all.begin(), all.end());
     for (auto& h : handles)
         for (std::size_t i = 0; h && i < h->components().size(); ++i)
             if (!h->activeInHierarchy()) sendDisable(*h->components()[i]);
@@ -195,9 +198,9 @@ void Engine::destroyNow(Component& c) {
 
 void Engine::destroyNow(SceneObject& o) {
     if (!o.alive()) return;
-    std::vector<SceneObject*> all;
+    ObjectList all;
     collectSubtree(o, all);
-    std::vector<Handle<SceneObject>> handles(all.begin(), all.end());
+    HandleList handles(all.begin(), all.end());
     for (auto& h : handles) h->destroyPending_ = true;
     for (auto& h : handles)
         for (std::size_t i = 0; h && i < h->components().size(); ++i)
@@ -245,7 +248,7 @@ void Engine::markPersistent(SceneObject& o) {
 
 void Engine::moveToScene(SceneObject& o, Scene& target) {
     if (&o.scene() == &target) return;
-    std::vector<SceneObject*> all;
+    ObjectList all;
     collectSubtree(o, all);
     for (SceneObject* x : all) {
         auto owned = x->scene().take(*x);
@@ -310,8 +313,8 @@ bool Engine::hasScene(std::string_view name) const {
     return findScene(name) != nullptr;
 }
 
-std::vector<Scene*> Engine::loadedScenes() const {
-    std::vector<Scene*> out;
+Engine::SceneList Engine::loadedScenes() const {
+    SceneList out;
     for (auto& s : scenes_) out.push_back(s.get());
     out.push_back(persistent_.get());
     return out;
@@ -460,7 +463,7 @@ void Engine::completeLoads() {
 
 // ---------------------------------------------------------------- timed work
 
-void Engine::schedule(std::shared_ptr<bool> life, std::function<void()> fn, float delay) {
+void Engine::schedule(std::shared_ptr<bool> life, Callback fn, float delay) {
     timedCalls_.push_back(
         {std::move(life), std::move(fn), time.time() + std::max(0.0f, delay), timedSeq_++});
 }
@@ -517,16 +520,27 @@ void Engine::startTask(Component& owner, Task task) {
 
 void Engine::runTimedWork() {
     double now = time.time();
-    std::vector<TimedCall> due;
-    auto split = std::stable_partition(timedCalls_.begin(), timedCalls_.end(),
-                                       [now](const TimedCall& c) { return c.due > now; });
-    due.assign(std::make_move_iterator(split), std::make_move_iterator(timedCalls_.end()));
-    timedCalls_.erase(split, timedCalls_.end());
+    // The due calls move out in order (the rest keep theirs); a call may
+    // schedule more, which wait for a later frame.
+    std::vector<TimedCall> due = std::move(dueCalls_);
+    due.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < timedCalls_.size(); ++i) {
+        if (timedCalls_[i].due > now) {
+            if (kept != i) timedCalls_[kept] = std::move(timedCalls_[i]);
+            ++kept;
+        } else {
+            due.push_back(std::move(timedCalls_[i]));
+        }
+    }
+    timedCalls_.erase(timedCalls_.begin() + static_cast<std::ptrdiff_t>(kept), timedCalls_.end());
     std::sort(due.begin(), due.end(), [](const TimedCall& a, const TimedCall& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
     for (auto& c : due)
         if (*c.life) c.fn();
+    due.clear();
+    dueCalls_ = std::move(due);
 
     // Tasks started during this pass wait for the next frame.
     std::size_t n = tasks_.size();
