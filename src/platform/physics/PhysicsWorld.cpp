@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/BulletMath.h"
-#include "platform/physics/BulletMemory.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/bullet/BulletMath.h"
+#include "platform/physics/bullet/BulletMemory.h"
+#include "platform/physics/bullet/PhysicsWorldImpl.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/physics/Collision.h"
-#include "platform/physics/DynamicsWorld.h"
-#include "platform/physics/JointSolver.h"
-#include "platform/physics/PhysicsNative.h"
+#include "platform/physics/bullet/DynamicsWorld.h"
+#include "platform/physics/bullet/JointSolver.h"
+#include "platform/physics/bullet/PhysicsNative.h"
 
 namespace bk {
 

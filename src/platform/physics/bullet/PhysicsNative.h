@@ -9,9 +9,9 @@
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
-#include "platform/physics/JointConstraint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/bullet/JointConstraint.h"
 
 namespace bk {
 
