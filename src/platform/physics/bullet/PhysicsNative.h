@@ -34,6 +34,15 @@ struct PhysicsOwner {
     }
 };
 
+inline const PhysicsOwner* ownerOf(const btCollisionObject* o) {
+    return o ? static_cast<const PhysicsOwner*>(o->getUserPointer()) : nullptr;
+}
+
+// A layer number as the world files it: out of 0..31 is the default layer.
+inline int clampLayer(int layer) {
+    return layer < 0 || layer > 31 ? 0 : layer;
+}
+
 struct BodyNative {
     BodyNative();
 
