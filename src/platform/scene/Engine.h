@@ -121,7 +121,8 @@ public:
     // Moves the object (made a root if needed) to the persistent scene.
     void markPersistent(SceneObject& o);
 
-    // Live components of type T on active objects of the loaded scenes.
+    // Live components of type T on active objects of the loaded scenes, in
+    // creation order: the order their hooks run in.
     template <class T> std::vector<T*> findComponents() const {
         std::vector<T*> out;
         for (auto& h : components_)
