@@ -11,7 +11,10 @@ namespace {
 Engine* g_current = nullptr;
 std::uint64_t g_nextId = 1;
 
-void collectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+// Lists made and dropped while objects come and go, on the small-block pool.
+using HandleList = std::vector<Handle<SceneObject>, PoolAllocator<Handle<SceneObject>>>;
+
+void collectSubtree(SceneObject& root, Engine::ObjectList& out) {
     out.push_back(&root);
     for (std::size_t i = 0; i < root.transform().childCount(); ++i)
         collectSubtree(root.transform().child(i)->object(), out);
@@ -87,10 +90,10 @@ void Engine::objectBuilt(SceneObject& o) {
 
 void Engine::endBuild() {
     if (--buildDepth_ > 0) return;
-    std::vector<SceneObject*> list = std::move(built_);
-    built_.clear();
+    ObjectList list;
+    list.swap(built_);
     for (SceneObject* o : list) o->building_ = false;
-    std::vector<SceneObject*> live;
+    ObjectList live;
     for (SceneObject* o : list)
         if (o->activeInHierarchy()) live.push_back(o);
     activate(live);
@@ -107,8 +110,8 @@ void Engine::createComponent(Component& c) {
 }
 
 // Every component of every object given is created before any is enabled.
-void Engine::activate(const std::vector<SceneObject*>& objects) {
-    std::vector<Handle<SceneObject>> handles(objects.begin(), objects.end());
+void Engine::activate(const ObjectList& objects) {
+    HandleList handles(objects.begin(), objects.end());
     for (auto& h : handles)
         for (std::size_t i = 0; h && i < h->components().size(); ++i)
             if (h->activeInHierarchy() && !h->building_) createComponent(*h->components()[i]);
@@ -120,7 +123,7 @@ void Engine::activate(const std::vector<SceneObject*>& objects) {
 }
 
 void Engine::enableTree(SceneObject& root) {
-    std::vector<SceneObject*> all, live;
+    ObjectList all, live;
     collectSubtree(root, all);
     for (SceneObject* o : all)
         if (o->activeInHierarchy() && !o->building_) live.push_back(o);
@@ -128,9 +131,9 @@ void Engine::enableTree(SceneObject& root) {
 }
 
 void Engine::disableTree(SceneObject& root) {
-    std::vector<SceneObject*> all;
+    ObjectList all;
     collectSubtree(root, all);
-    std::vector<Handle<SceneObject>> handles(all.begin(), all.end());
+    HandleList handles(all.begin(), all.end());
     for (auto& h : handles)
         for (std::size_t i = 0; h && i < h->components().size(); ++i)
             if (!h->activeInHierarchy()) sendDisable(*h->components()[i]);
@@ -190,9 +193,9 @@ void Engine::destroyNow(Component& c) {
 
 void Engine::destroyNow(SceneObject& o) {
     if (!o.alive()) return;
-    std::vector<SceneObject*> all;
+    ObjectList all;
     collectSubtree(o, all);
-    std::vector<Handle<SceneObject>> handles(all.begin(), all.end());
+    HandleList handles(all.begin(), all.end());
     for (auto& h : handles) h->destroyPending_ = true;
     for (auto& h : handles)
         for (std::size_t i = 0; h && i < h->components().size(); ++i)
@@ -240,7 +243,7 @@ void Engine::markPersistent(SceneObject& o) {
 
 void Engine::moveToScene(SceneObject& o, Scene& target) {
     if (&o.scene() == &target) return;
-    std::vector<SceneObject*> all;
+    ObjectList all;
     collectSubtree(o, all);
     for (SceneObject* x : all) {
         auto owned = x->scene().take(*x);

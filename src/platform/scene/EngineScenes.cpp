@@ -42,8 +42,8 @@ bool Engine::hasScene(std::string_view name) const {
     return findScene(name) != nullptr;
 }
 
-std::vector<Scene*> Engine::loadedScenes() const {
-    std::vector<Scene*> out;
+Engine::SceneList Engine::loadedScenes() const {
+    SceneList out;
     for (auto& s : scenes_) out.push_back(s.get());
     out.push_back(persistent_.get());
     return out;

@@ -9,7 +9,7 @@
 
 namespace bk {
 
-void Engine::schedule(std::shared_ptr<bool> life, std::function<void()> fn, float delay) {
+void Engine::schedule(std::shared_ptr<bool> life, Callback fn, float delay) {
     timedCalls_.push_back(
         {std::move(life), std::move(fn), time.time() + std::max(0.0f, delay), timedSeq_++});
 }
@@ -66,16 +66,27 @@ void Engine::startTask(Component& owner, Task task) {
 
 void Engine::runTimedWork() {
     double now = time.time();
-    std::vector<TimedCall> due;
-    auto split = std::stable_partition(timedCalls_.begin(), timedCalls_.end(),
-                                       [now](const TimedCall& c) { return c.due > now; });
-    due.assign(std::make_move_iterator(split), std::make_move_iterator(timedCalls_.end()));
-    timedCalls_.erase(split, timedCalls_.end());
+    // The due calls move out in order (the rest keep theirs); a call may
+    // schedule more, which wait for a later frame.
+    std::vector<TimedCall> due = std::move(dueCalls_);
+    due.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < timedCalls_.size(); ++i) {
+        if (timedCalls_[i].due > now) {
+            if (kept != i) timedCalls_[kept] = std::move(timedCalls_[i]);
+            ++kept;
+        } else {
+            due.push_back(std::move(timedCalls_[i]));
+        }
+    }
+    timedCalls_.erase(timedCalls_.begin() + static_cast<std::ptrdiff_t>(kept), timedCalls_.end());
     std::sort(due.begin(), due.end(), [](const TimedCall& a, const TimedCall& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
     for (auto& c : due)
         if (*c.life) c.fn();
+    due.clear();
+    dueCalls_ = std::move(due);
 
     // Tasks started during this pass wait for the next frame.
     std::size_t n = tasks_.size();
