@@ -221,6 +221,13 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     top.tag = "Player";
     top.layer = layer;
 
+    // The order of these lines is the order of a fighter's physics step: the
+    // engine runs fixed-step hooks in creation order, so each step goes
+    // BK_State (ground check; limp or active) -> BK_Procedural (balance and
+    // gait) -> BK_Controller (turn, push, jump, strikes, grab) -> the camera,
+    // weapons, bounds check and the parts' own hooks -> the physics step ->
+    // the parts' contact hooks (impacts, grabs). Each sees what those before
+    // it wrote this step.
     auto& deps = top.addComponent<BK_Dependencies>();
     auto& player = top.addComponent<BK_Player>();
     auto& state = top.addComponent<BK_State>();
