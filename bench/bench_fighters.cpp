@@ -14,8 +14,8 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "content/Crowd.h"
-#include "platform/physics/PhysicsNative.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/bullet/PhysicsNative.h"
+#include "platform/physics/bullet/PhysicsWorldImpl.h"
 #include "platform/scene/Engine.h"
 
 namespace {

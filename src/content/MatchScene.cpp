@@ -19,6 +19,7 @@
 #include "fighter/weapons/Weapon_Indicator.h"
 #include "game/AdsShowManager.h"
 #include "game/CointainerManager.h"
+#include "game/FightCentreLock.h"
 #include "game/GameManager.h"
 #include "game/LoadScene.h"
 #include "game/PropFade.h"
@@ -288,10 +289,12 @@ GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     gm.enemyList = std::move(roster.enemyList);
     gm.bossList = std::move(roster.bossList);
 
-    // Weapons drop in over the middle of the arena for the whole match.
+    // Weapons drop in around the fight for the whole match.
     SceneObject& drops = scene.createObject("WeaponSpawner");
     WeaponSpawner& spawner = drops.addComponent<WeaponSpawner>();
-    spawner.spawnPos = &node(drops, "Spawn_Position", {0, 10, 0}).transform();
+    SceneObject& zone = node(drops, "Spawn_Position", {0, 10, 0});
+    zone.addComponent<FightCentreLock>();
+    spawner.spawnPos = &zone.transform();
     spawner.weaponList = WeaponTemplate::all();
 
     if (autopilot) scene.createObject("Autopilot").addComponent<MatchAutopilot>();

@@ -52,25 +52,36 @@ struct Builder {
         o.transform().setLocalPosition(Vec3(0, 0, z) + offset);
         return o;
     }
-    // A box of size (x, y, length along z). Its collider is at least
+    // A box of size (x, y, length along z), drawn. Its collider is at least
     // kLeastThickness across: a blade as thin as it is drawn lets what is
     // driven against it sink in before the contact takes hold.
     BoxCollider& box(const char* name, float z, const Vec3& size, const Vec3& color,
                      const Vec3& offset = Vec3(0)) {
-        SceneObject& o = piece(name, z, offset);
-        o.addComponent<MeshRenderer>(Mesh::box(size), Material::ofColor(color, 0.35f));
-        auto& c = o.addComponent<BoxCollider>();
-        c.size = glm::max(size, Vec3(kLeastThickness));
+        BoxCollider& c = shapeBox(name, z, size, offset);
+        c.object().addComponent<MeshRenderer>(Mesh::box(size), Material::ofColor(color, 0.35f));
         return c;
     }
-    // A rod along z, length end to end.
+    // A rod along z, length end to end, drawn.
     CapsuleCollider& rod(const char* name, float z, float radius, float length, const Vec3& color) {
-        SceneObject& o = piece(name, z);
-        SceneObject& v = o.createChild("Mesh");
+        CapsuleCollider& c = shapeRod(name, z, radius, length);
+        SceneObject& v = c.object().createChild("Mesh");
         v.layer = layer;
         v.transform().setLocalRotation(euler(90, 0, 0)); // the mesh's +y along +z
         v.addComponent<MeshRenderer>(Mesh::capsule(radius, length), Material::ofColor(color, 0.2f));
-        auto& c = o.addComponent<CapsuleCollider>();
+        return c;
+    }
+    // The same shapes undrawn. A loose melee weapon lies on one of these
+    // while its striking pieces have no shape (standby): a plain rod or slab
+    // round the drawn pieces, which, drawn, would hide the weapon's own
+    // shape and colours.
+    BoxCollider& shapeBox(const char* name, float z, const Vec3& size,
+                          const Vec3& offset = Vec3(0)) {
+        auto& c = piece(name, z, offset).addComponent<BoxCollider>();
+        c.size = glm::max(size, Vec3(kLeastThickness));
+        return c;
+    }
+    CapsuleCollider& shapeRod(const char* name, float z, float radius, float length) {
+        auto& c = piece(name, z).addComponent<CapsuleCollider>();
         c.radius = radius;
         c.height = std::max(length, 2 * radius);
         c.direction = 2;
@@ -90,7 +101,7 @@ void melee(Builder& b, BK_WeaponAttributes& a, const WeaponCatalog::Weapon& w) {
         rest(b.rod("Handle", 0.1f, 0.025f, 0.4f, w.grip));
         const float head = L - 0.3f;
         strike(b.rod("Head", 0.3f + 0.5f * head, 0.055f, head, w.head));
-        rest(b.rod("Rest", 0.5f * (L - 0.08f), 0.05f, L + 0.08f, w.head));
+        rest(b.shapeRod("Rest", 0.5f * (L - 0.08f), 0.05f, L + 0.08f));
         a.attackPoint = &b.point("Attack_Point", kStrikeFromGrip);
         break;
     }
@@ -99,7 +110,7 @@ void melee(Builder& b, BK_WeaponAttributes& a, const WeaponCatalog::Weapon& w) {
         b.box("Guard", 0.11f, {0.16f, 0.03f, 0.03f}, w.grip);
         const float blade = L - 0.12f;
         strike(b.box("Blade", 0.12f + 0.5f * blade, {0.05f, 0.012f, blade}, w.head));
-        rest(b.box("Rest", 0.5f * (L - 0.09f), {0.16f, 0.03f, L + 0.09f}, w.head));
+        rest(b.shapeBox("Rest", 0.5f * (L - 0.09f), {0.16f, 0.03f, L + 0.09f}));
         a.attackPoint = &b.point("Attack_Point", kStrikeFromGrip);
         break;
     }
@@ -114,7 +125,7 @@ void melee(Builder& b, BK_WeaponAttributes& a, const WeaponCatalog::Weapon& w) {
     case Shape::Axe: {
         rest(b.rod("Haft", 0.5f * (L - 0.08f), 0.022f, L + 0.08f, w.grip));
         strike(b.box("Head", L - 0.08f, {0.02f, 0.2f, 0.14f}, w.head, {0, -0.05f, 0}));
-        rest(b.box("Rest", L - 0.08f, {0.03f, 0.2f, 0.14f}, w.head, {0, -0.05f, 0}));
+        rest(b.shapeBox("Rest", L - 0.08f, {0.03f, 0.2f, 0.14f}, {0, -0.05f, 0}));
         a.attackPoint = &b.point("Attack_Point", kStrikeFromGrip);
         break;
     }

@@ -9,6 +9,8 @@
 #include "fighter/body/BK_State.h"
 #include "fighter/control/BK_Controller.h"
 #include "fighter/control/BK_Inputs.h"
+#include "fighter/weapons/BK_WeaponAttributes.h"
+#include "fighter/weapons/BK_Weapons.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
@@ -33,16 +35,28 @@ void Autopilot::onFrame() {
         stick->release();
         return;
     }
-    Vec3 d = t->position() - f->player->rootPhysics->position();
+    const Vec3 root = f->player->rootPhysics->position();
+    SceneObject* weapon = weaponToFetch(*f);
+    if (weapon != fetching_.get()) {
+        fetching_ = weapon;
+        headwayAt_ = -1; // a new way to go
+    }
+    const Vec3 goal = weapon ? weapon->transform().position() : t->position();
+    Vec3 d = goal - root;
     d.y = 0;
+    const float gap = glm::length(d);
+    const double now = engine().time.time();
     // Let go a quarter short of where the fighter's strikes reach (its
     // distance to what it tracks, the other's head): the walk coasts it in,
     // as a player letting go would. One on a terrace above is not in reach.
-    const float gap = glm::length(d);
-    const double now = engine().time.time();
+    // A weapon is let go of well inside the pick-up range, measured as the
+    // pick-up measures it.
     const float reach = f->controller->trackObject ? f->controller->distanceToTarget() : gap;
     constexpr float kLetGoShare = 1.25f;
-    if (reach < kLetGoShare * f->inputs->strikeDistance) {
+    constexpr float kFetchShare = 0.6f;
+    const bool there = weapon ? glm::distance(goal, root) < kFetchShare * f->weapons->equipRange
+                              : reach < kLetGoShare * f->inputs->strikeDistance;
+    if (there) {
         stick->release();
         headwayAt_ = now;
         headwayGap_ = gap;
@@ -74,6 +88,37 @@ void Autopilot::onFrame() {
         axes = {glm::dot(want, rt), glm::dot(want, fw)};
     }
     stick->drive(axes);
+}
+
+SceneObject* Autopilot::weaponToFetch(const BK_Dependencies& f) const {
+    const BK_Weapons& w = *f.weapons;
+    // The fighter tries its left hand first whenever both are empty, so with
+    // that hand gone or a weapon in either, there is nothing to fetch.
+    if (w.weaponAssignedLeft || w.weaponAssignedRight || w.severedHand(false) ||
+        w.attachPending(false) || w.attachPending(true))
+        return nullptr;
+    const Vec3 root = f.player->rootPhysics->position();
+    SceneObject* best = nullptr;
+    float bestGap = 0;
+    for (const Handle<SceneObject>& h : w.weapons) {
+        SceneObject* o = h.get();
+        const BK_WeaponAttributes* a = o ? o->getComponent<BK_WeaponAttributes>() : nullptr;
+        const RigidBody* body = a ? a->weaponPhysics.get() : nullptr;
+        if (!body || a->weaponAssigned || a->attachPending || a->pierced) continue;
+        // Lying still on the fighter's own floor: not falling in, not on a
+        // terrace above or a ledge below.
+        const Vec3 p = o->transform().position();
+        constexpr float kStill = 0.5f, kFloorBelowRoot = 1.6f;
+        if (glm::length(body->velocity()) > kStill || p.y > root.y ||
+            p.y < root.y - kFloorBelowRoot)
+            continue;
+        const float gap = glm::length(flatten(p - root));
+        if (!best || gap < bestGap) {
+            best = o;
+            bestGap = gap;
+        }
+    }
+    return best;
 }
 
 } // namespace bk

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 namespace bk {
 
@@ -9,9 +10,11 @@ class BK_Dependencies;
 
 // Plays the player's stick for demos, the lab and `--autoplay`: pushes the
 // stick so the fighter walks toward its opponent and lets go within striking
-// distance, where the fighter's own attack chooser takes over. Held up on the
-// way (a pillar between the two), it steps aside for a moment, as a player
-// would walk round.
+// distance, where the fighter's own attack chooser takes over. Empty-handed,
+// it first walks over to a weapon lying on the fighter's floor and lets go in
+// reach of it, where the fighter's own pick-up takes it. Held up on the way
+// (a pillar between), it steps aside for a moment, as a player would walk
+// round.
 class Autopilot : public Component {
 public:
     Handle<BK_Dependencies> fighter;
@@ -23,6 +26,10 @@ public:
     void onDisable() override;
 
 private:
+    // The loose weapon worth walking to, or null.
+    SceneObject* weaponToFetch(const BK_Dependencies& f) const;
+
+    Handle<SceneObject> fetching_;
     // Game time and gap when the walk last made headway, and until when the
     // last step aside lasted (headway is looked for again from its end).
     double headwayAt_ = -1; // -1: not yet walking

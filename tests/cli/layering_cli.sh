@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Dependencies point one way: app -> content -> game -> fighter -> platform,
-# and only src/platform/ talks to the libraries under it. Every #include in
-# src/ is checked against the prefixes its layer may not name; each breach is
-# one line (file:line: what it includes), and any breach fails the test.
+# and only src/platform/ talks to the libraries under it or to its own
+# wrappers of them. Every #include in src/ is checked against the prefixes its
+# layer may not name; each breach is one line (file:line: what it includes),
+# and any breach fails the test.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../../src" && pwd)"
 
 # What only the platform layer may include: SDL, Bullet, OpenGL, OpenAL,
 # SQLite and the stb loaders behind the renderer and the fonts.
 libraries="SDL SDL2/ btBullet BulletCollision/ BulletDynamics/ LinearMath/ epoxy/ GL/ AL/ sqlite3 stb/"
+# And the platform's own wrappers of them, kept in folders of their own.
+libraries="$libraries platform/physics/bullet/ platform/render/gl/"
 
 # layer | prefixes its files may not include (split on spaces)
 layers=(

@@ -38,6 +38,18 @@ TEST_F(FighterTemplateTest, TheHubLinksEveryComponentOfTheTopObject) {
     EXPECT_TRUE(controller().hitEffect);
 }
 
+TEST_F(FighterTemplateTest, EachStepRunsTheStateThenTheGaitThenTheController) {
+    // Hooks run in creation order, the order the finders list the components
+    // in: the controller acts on this step's ground check and balance.
+    const std::vector<Component*> order = engine.findComponents<Component>();
+    auto at = [&](const Component& c) {
+        return std::find(order.begin(), order.end(), &c) - order.begin();
+    };
+    EXPECT_LT(at(state()), at(procedural()));
+    EXPECT_LT(at(procedural()), at(controller()));
+    EXPECT_LT(at(controller()), std::ssize(order));
+}
+
 TEST_F(FighterTemplateTest, PartsHangFromTheirParentsAsTheJointTreeSays) {
     const BK_Player& p = player();
     Transform* container = fighter->transform().find("Player_Container");

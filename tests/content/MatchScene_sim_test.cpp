@@ -21,6 +21,7 @@
 #include "game/CointainerManager.h"
 #include "game/GameManager.h"
 #include "game/SaveManager.h"
+#include "game/WeaponSpawner.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -366,6 +367,46 @@ TEST_F(MatchSceneTest, TheResultScreensShowBothFighters) {
         EXPECT_GE(seen.size(), BK_Player::kPartCount);
         EXPECT_TRUE(allInPicture(seen));
     }
+}
+
+TEST_F(MatchSceneTest, WeaponsDropInFromAboveAroundTheFightWhereverItHasMoved) {
+    MatchRun m(3);
+    m.open();
+    m.frames(50);
+    // The fight carried off to one side of the stage.
+    for (BK_Dependencies* d : {&m.player(), &m.enemy()}) {
+        Transform& t = d->object().transform();
+        t.setPosition(t.position() + Vec3(4, 0, 0));
+    }
+    m.frames(2);
+    WeaponSpawner& spawner = *m.engine.findComponent<WeaponSpawner>();
+    const Camera& cam = *Camera::main(m.engine);
+    int watched = 0;
+    for (int k = 0; k < 40; ++k) {
+        const Vec3 mid = 0.5f * (m.player().player->rootPhysics->position() +
+                                 m.enemy().player->rootPhysics->position());
+        spawner.DoSpawnWeapon();
+        SceneObject& w = *spawner.lastWeapon();
+        const float off = w.transform().position().x - mid.x;
+        EXPECT_GE(off, -10.2f);
+        EXPECT_LE(off, 11.2f);
+        if (std::abs(off) > 2 || watched >= 2) {
+            m.engine.destroy(w);
+            m.frames(1);
+            continue;
+        }
+        // One dropped over the fight comes down from above into the picture.
+        ++watched;
+        bool above = false, seen = false;
+        for (int i = 0; i < 100 && !seen; ++i) {
+            m.frames(1);
+            Vec3 v = cam.worldToViewportPoint(w.transform().position());
+            above = above || v.y > 1;
+            seen = above && v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
+        }
+        EXPECT_TRUE(seen) << "a drop " << off << " m from the fight";
+    }
+    EXPECT_GT(watched, 0);
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "content/WeaponTemplate.h"
+#include "fighter/FighterMotion.h"
 #include "fighter/body/BK_Camera.h"
+#include "fighter/weapons/BK_WeaponAttributes.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -76,6 +80,41 @@ TEST_F(AutopilotTest, HeldUpOnTheWayItStepsAsideAndBack) {
     // ...and, still held up 1.5 s after that, to the other side (4.5 s).
     frames(80);
     EXPECT_LT(stick->horizontal() * aside, -0.25f);
+}
+
+TEST_F(AutopilotTest, EmptyHandedItFetchesAWeaponLyingNearbyAndThenGoesOn) {
+    target->transform().setPosition({0, 0, -8});
+    // The fighter picks up on its own (with a target to track), and walks as
+    // the stick says.
+    inputs().setEnabled(true);
+    controller().headTrackContainer.emplace_back(&target->transform());
+    auto lying = [&](const char* name, const Vec3& at) -> SceneObject& {
+        SceneObject& w = engine.instantiate(WeaponTemplate::make(name), at, kIdentity);
+        deps->weapons->weapons.emplace_back(&w);
+        return w;
+    };
+    // One off to the side, one falling in from high up (not worth walking to).
+    SceneObject& club = lying("Club", {-6, 0.2f, 0});
+    SceneObject& sword = lying("Sword", {0, 40, -3});
+    Handle<SceneObject> held(&club);
+    float nearest = 1e9f;
+    for (int i = 0; i < 400 && !deps->weapons->weaponAssignedLeft; ++i) {
+        frames(1);
+        if (held)
+            nearest = std::min(nearest, glm::distance(club.transform().position(),
+                                                      player().rootPhysics->position()));
+    }
+    ASSERT_TRUE(deps->weapons->weaponAssignedLeft) << "came within " << nearest << " m of the club";
+    EXPECT_EQ(deps->weapons->heldWeapon(false)->object().name, "Club");
+    // Armed, it goes on to the target and leaves the sword, landed by now.
+    auto toTarget = [&] {
+        return glm::length(
+            flatten(target->transform().position() - player().rootPhysics->position()));
+    };
+    const float before = toTarget();
+    frames(100);
+    EXPECT_LT(toTarget(), before - 2);
+    EXPECT_FALSE(sword.getComponent<BK_WeaponAttributes>()->weaponAssigned);
 }
 
 } // namespace

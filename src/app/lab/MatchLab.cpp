@@ -14,6 +14,7 @@
 #include "app/lab/LabReport.h"
 #include "app/lab/MatchReplay.h"
 #include "app/lab/MatchWorkers.h"
+#include "app/lab/WeaponWatch.h"
 #include "content/FighterCatalog.h"
 #include "content/LevelCatalog.h"
 #include "content/MatchScene.h"
@@ -30,6 +31,7 @@
 #include "game/GameManager.h"
 #include "game/PropFade.h"
 #include "game/SaveManager.h"
+#include "game/WeaponSpawner.h"
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -156,6 +158,12 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     sound.watch(*deps[0]);
     sound.watch(*deps[1]);
 
+    WeaponWatch weapons;
+    weapons.watch(*deps[0]);
+    weapons.watch(*deps[1]);
+    const WeaponSpawner* spawner = engine.findComponent<WeaponSpawner>();
+    int droppedIn = 0;
+
     const PropFade* fade = gm->propFade.get();
     StateHash hash;
     Joystick* stick = Joystick::find("Movement");
@@ -169,6 +177,11 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
         if (record) record->push_back(deps[0]->inputs->key_Inputs);
         hash.add(engine);
         sound.step();
+        if (spawner && spawner->droppedIn() > droppedIn) {
+            droppedIn = spawner->droppedIn();
+            if (SceneObject* w = spawner->lastWeapon()) weapons.watchDroppedIn(*w);
+        }
+        weapons.step();
         ++r.frames;
         if (fade) {
             r.framesBehindProp += fade->pointsBehindProps() > 0;
@@ -205,6 +218,9 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     r.hp[0] = hp[0];
     r.hp[1] = hp[1];
     for (int i = 0; i < 2; ++i) r.lost[i] = deps[i]->dismember->partsLost();
+    r.weaponsIn = droppedIn;
+    r.weaponsPicked = weapons.pickedDroppedIn();
+    r.weaponsUsed = weapons.usedDroppedIn();
     r.winner = gm->winShown() ? "player" : gm->loseShown() ? "enemy" : "none";
     r.coins = SaveManager::GetInstance()->GetOwnedMoney() - moneyBefore;
     r.fastestRoot = sound.fastestRoot();
@@ -219,16 +235,17 @@ std::string MatchLab::line(const Result& r) {
     std::snprintf(buf, sizeof buf,
                   "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
                   "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d lost=%d/%d coins=%d "
+                  "dropped_in=%d picked_up=%d used=%d "
                   "fastest_root=%.1f joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d "
                   "behind_solid_prop=%d hash=%016llx%s%s%s",
                   static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(),
                   r.player.c_str(), r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0],
                   r.hits[1], double(r.hp[0]), double(r.hp[1]), r.knockouts[0], r.knockouts[1],
-                  r.falls[0], r.falls[1], r.lost[0], r.lost[1], r.coins, double(r.fastestRoot),
-                  double(r.largestJointGap), double(r.deepestPart), r.frames, r.framesBehindProp,
-                  r.framesBehindSolidProp, static_cast<unsigned long long>(r.hash),
-                  r.nonfinite ? " nonfinite" : "", r.inGround ? " in_ground" : "",
-                  r.limbInGround ? " limb_in_ground" : "");
+                  r.falls[0], r.falls[1], r.lost[0], r.lost[1], r.coins, r.weaponsIn,
+                  r.weaponsPicked, r.weaponsUsed, double(r.fastestRoot), double(r.largestJointGap),
+                  double(r.deepestPart), r.frames, r.framesBehindProp, r.framesBehindSolidProp,
+                  static_cast<unsigned long long>(r.hash), r.nonfinite ? " nonfinite" : "",
+                  r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
     return buf;
 }
 
@@ -324,7 +341,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     }
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
-        falls = 0, lost = 0;
+        falls = 0, lost = 0, weaponsIn = 0, weaponsPicked = 0, weaponsUsed = 0;
     long long coins = 0, frames = 0, behind = 0, behindSolid = 0;
     float deepest = 0, fastestRoot = 0, jointGap = 0, deepestPart = 0;
     std::vector<double> seconds;
@@ -337,6 +354,9 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         limbInGround += r.limbInGround;
         falls += r.falls[0] + r.falls[1];
         lost += r.lost[0] + r.lost[1];
+        weaponsIn += r.weaponsIn;
+        weaponsPicked += r.weaponsPicked;
+        weaponsUsed += r.weaponsUsed;
         deepest = std::max(deepest, r.deepest);
         fastestRoot = std::max(fastestRoot, r.fastestRoot);
         jointGap = std::max(jointGap, r.largestJointGap);
@@ -365,6 +385,9 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.value("deepest_part_m", deepestPart, 4);
     report.count("falls", falls);
     report.count("parts_lost", lost);
+    report.count("weapons_dropped_in", weaponsIn);
+    report.count("weapons_picked_up", weaponsPicked);
+    report.count("weapons_used", weaponsUsed);
     report.count("coins_paid", coins);
     report.count("frames", frames);
     report.count("frames_behind_prop", behind);

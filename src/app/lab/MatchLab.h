@@ -30,7 +30,10 @@ public:
         int coins = 0;               // paid into the store
         int falls[2] = {0, 0};       // times off the stage and put back
         int lost[2] = {0, 0};        // parts cut off
-        bool nonfinite = false;      // a part's position stopped being a number
+        // Weapons the match dropped in, and how many of them a fighter
+        // picked up, and used (swung, fired, or a hit that counted).
+        int weaponsIn = 0, weaponsPicked = 0, weaponsUsed = 0;
+        bool nonfinite = false; // a part's position stopped being a number
         // A fighter's pelvis stayed inside the floor or a wall for a while,
         // rather than for the step or two before a reset catches it.
         bool inGround = false;

@@ -68,7 +68,12 @@ void WeaponWatch::probe(SceneObject& weapon) {
     weapon.addComponent<WeaponDepthProbe>().depth = depth_;
 }
 
+void WeaponWatch::watchDroppedIn(SceneObject& weapon) {
+    droppedIn_.emplace_back(&weapon);
+}
+
 void WeaponWatch::step() {
+    std::erase_if(droppedIn_, [](const Handle<SceneObject>& w) { return !w; });
     for (Seen& s : seen_) {
         SceneObject* w = s.weapon.get();
         auto* a = w ? w->getComponent<BK_WeaponAttributes>() : nullptr;
@@ -86,7 +91,12 @@ void WeaponWatch::step() {
             auto it = std::find_if(seen_.begin(), seen_.end(),
                                    [&w](const Seen& s) { return s.weapon.get() == &w; });
             if (it == seen_.end()) {
-                seen_.push_back({&w, a->hitCount, false, false});
+                auto in =
+                    std::find_if(droppedIn_.begin(), droppedIn_.end(),
+                                 [&w](const Handle<SceneObject>& d) { return d.get() == &w; });
+                const bool droppedIn = in != droppedIn_.end();
+                if (droppedIn) droppedIn_.erase(in);
+                seen_.push_back({&w, a->hitCount, false, false, droppedIn});
                 probe(w);
                 it = seen_.end() - 1;
             }
@@ -109,6 +119,16 @@ int WeaponWatch::used() const {
 
 int WeaponWatch::dropped() const {
     return int(std::count_if(seen_.begin(), seen_.end(), [](const Seen& s) { return s.dropped; }));
+}
+
+int WeaponWatch::pickedDroppedIn() const {
+    return int(
+        std::count_if(seen_.begin(), seen_.end(), [](const Seen& s) { return s.droppedIn; }));
+}
+
+int WeaponWatch::usedDroppedIn() const {
+    return int(std::count_if(seen_.begin(), seen_.end(),
+                             [](const Seen& s) { return s.droppedIn && s.used; }));
 }
 
 void WeaponWatch::report(LabReport& r) const {

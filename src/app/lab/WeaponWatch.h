@@ -27,12 +27,18 @@ public:
     void watch(BK_Dependencies& f);
     // Also probes a loose weapon for depth, before anyone holds it.
     void watchLoose(SceneObject& weapon);
+    // A weapon the match dropped in (the spawner's), counted apart from the
+    // ones the fighters started with.
+    void watchDroppedIn(SceneObject& weapon);
     // After every step.
     void step();
 
     int picked() const { return int(seen_.size()); }
     int used() const;
     int dropped() const;
+    // Of the weapons dropped in: how many a fighter picked up, and used.
+    int pickedDroppedIn() const;
+    int usedDroppedIn() const;
     float largestDrift() const { return largestDrift_; }
     float deepest() const { return depth_->deepest; }
     float fastestContact() const { return depth_->fastestContact; }
@@ -57,6 +63,7 @@ private:
         float hitCount = 0;
         bool used = false;
         bool dropped = false;
+        bool droppedIn = false;
     };
     void probe(SceneObject& weapon);
 
@@ -64,6 +71,8 @@ private:
     std::vector<Handle<BK_Dependencies>> fighters_;
     std::vector<Seen> seen_;
     std::vector<Handle<SceneObject>> probed_;
+    // Dropped in and not yet picked up.
+    std::vector<Handle<SceneObject>> droppedIn_;
     float largestDrift_ = 0;
 };
 

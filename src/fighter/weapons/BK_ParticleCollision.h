@@ -19,7 +19,7 @@ public:
 private:
     Handle<ParticleEmitter> particle;
     // Kept between callbacks so that a landing costs no allocation.
-    std::vector<ParticleCollisionEvent> collisionEvents;
+    ParticleEmitter::EventList collisionEvents;
 };
 
 } // namespace bk

@@ -1,6 +1,6 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/bullet/PhysicsWorldImpl.h"
 
 namespace bk {
 

@@ -27,9 +27,9 @@ public:
     JointMotion angularYMotion = JointMotion::Free;
     JointMotion angularZMotion = JointMotion::Free;
 
-    // Distance from the connected anchor along the limited linear axes.
+    // Distance from the connected anchor along the limited linear axes, metres.
     SoftJointLimit linearLimit;
-    // Degrees.
+    // Degrees (JointRows carries them to the solver in radians).
     SoftJointLimit lowAngularXLimit;
     SoftJointLimit highAngularXLimit;
     SoftJointLimit angularYLimit;

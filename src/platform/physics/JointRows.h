@@ -8,19 +8,20 @@ namespace bk {
 enum class JointMotion { Locked, Limited, Free };
 
 // What a joint asks of the solver this step, in its own frame: per-axis
-// motions, limits (radians and metres) and the rotation drive.
+// motions, limits and the rotation drive. Angles here are in radians (the
+// joint components take degrees and convert when they describe themselves).
 struct JointRows {
     JointMotion linear[3] = {JointMotion::Locked, JointMotion::Locked, JointMotion::Locked};
     JointMotion angular[3] = {JointMotion::Locked, JointMotion::Locked, JointMotion::Locked};
-    float linearLimit = 0;
+    float linearLimit = 0; // metres
     float linearBounce = 0;
-    float twistLow = 0, twistHigh = 0; // about the joint's x axis
-    float swingY = 0, swingZ = 0;      // half-widths of the swing cone
+    float twistLow = 0, twistHigh = 0; // radians, about the joint's x axis
+    float swingY = 0, swingZ = 0;      // radians, half-widths of the swing cone
     float twistBounce = 0, swingBounce = 0;
 
     bool drive = false;
-    float spring = 0, damper = 0;
-    float maxForce = std::numeric_limits<float>::infinity();
+    float spring = 0, damper = 0; // N·m/rad and N·m·s/rad (1/s² and 1/s with acceleration)
+    float maxForce = std::numeric_limits<float>::infinity(); // N·m
     bool acceleration = false;
     // Rotation of this body's joint frame relative to the connected one that
     // the drive pulls toward.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/physics/BulletMath.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/bullet/BulletMath.h"
+#include "platform/physics/bullet/PhysicsWorldImpl.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 

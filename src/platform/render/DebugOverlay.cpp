@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/bullet/BulletMath.h"
+#include "platform/physics/bullet/PhysicsWorldImpl.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Layer2D.h"
 #include "platform/render/Renderer.h"

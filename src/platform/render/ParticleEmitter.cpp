@@ -40,8 +40,11 @@ void ParticleEmitter::play() {
     if (playing_) return;
     playing_ = true;
     shown_ = true;
-    std::stable_sort(bursts.begin(), bursts.end(),
-                     [](const Burst& a, const Burst& b) { return a.time < b.time; });
+    // In time order, ties as given. An insertion sort: a handful of bursts,
+    // and no scratch buffer for an effect started mid-fight.
+    for (std::size_t i = 1; i < bursts.size(); ++i)
+        for (std::size_t j = i; j > 0 && bursts[j].time < bursts[j - 1].time; --j)
+            std::swap(bursts[j], bursts[j - 1]);
     cycleTime_ = 0;
     emitDebt_ = 0;
     nextBurst_ = 0;
@@ -145,7 +148,7 @@ void ParticleEmitter::simulate(float dt) {
     ParticleWorld world(engine());
     Vec3 gravity = world.gravity() * gravityModifier;
     float keep = drag > 0 ? std::max(0.0f, 1 - drag * dt) : 1.0f;
-    std::vector<SceneObject*> hitObjects;
+    List<SceneObject*> hitObjects;
     for (Particle& p : particles_) {
         p.age += dt;
         Vec3 from = p.position;
@@ -158,8 +161,8 @@ void ParticleEmitter::simulate(float dt) {
                      particles_.end());
 
     if (sendCollisionMessages && !hitObjects.empty()) {
-        std::vector<Handle<SceneObject>> targets(hitObjects.begin(), hitObjects.end());
-        std::vector<Component*> receivers;
+        List<Handle<SceneObject>> targets(hitObjects.begin(), hitObjects.end());
+        List<Component*> receivers;
         for (auto& c : object().components()) receivers.push_back(c.get());
         Handle<Component> self(this);
         for (auto& target : targets)
@@ -172,7 +175,7 @@ void ParticleEmitter::simulate(float dt) {
 }
 
 void ParticleEmitter::collideStep(const ParticleWorld& world, Particle& p, const Vec3& from,
-                                  std::vector<SceneObject*>& hitObjects) {
+                                  List<SceneObject*>& hitObjects) {
     // The cast starts a little behind the particle: one resting just on a
     // surface would otherwise start its cast too close to see that surface.
     constexpr float kBackOff = 0.05f;
@@ -201,8 +204,7 @@ void ParticleEmitter::collideStep(const ParticleWorld& world, Particle& p, const
     p.age += lifetimeLoss * p.lifetime;
 }
 
-int ParticleEmitter::collisionEvents(const SceneObject& other,
-                                     std::vector<ParticleCollisionEvent>& out) const {
+int ParticleEmitter::collisionEvents(const SceneObject& other, EventList& out) const {
     int n = 0;
     for (const auto& e : events_)
         if (e.other.get() == &other) {

@@ -36,6 +36,11 @@ struct ParticleCollisionEvent {
 // and collisionEvents() then lists the hits on that object.
 class ParticleEmitter : public Component {
 public:
+    // One-off effects come and go all through a fight: their lists live on
+    // the small-block pool.
+    template <class T> using List = std::vector<T, PoolAllocator<T>>;
+    using EventList = List<ParticleCollisionEvent>;
+
     enum class Shape { Point, Sphere, Hemisphere, Cone, Box };
     enum class Look { Soft, Square, Star };
     struct Burst {
@@ -48,7 +53,7 @@ public:
     bool looping = true;
     float duration = 5.0f;   // one cycle, seconds
     float rateOverTime = 10; // particles per second while playing
-    std::vector<Burst> bursts;
+    List<Burst> bursts;
     int maxParticles = 1000;
     // Once stopped (or a non-looping cycle ends) and empty, destroy the object.
     bool destroyWhenDone = false;
@@ -96,13 +101,13 @@ public:
     // Playing or still showing particles.
     bool isAlive() const { return playing_ || !particles_.empty(); }
 
-    const std::vector<Particle>& particles() const { return particles_; }
+    const List<Particle>& particles() const { return particles_; }
     // Colour and size of a particle now, after the over-life curves.
     Vec4 colorOf(const Particle& p) const;
     float sizeOf(const Particle& p) const;
 
     // Appends the last frame's hits on other; returns how many it added.
-    int collisionEvents(const SceneObject& other, std::vector<ParticleCollisionEvent>& out) const;
+    int collisionEvents(const SceneObject& other, EventList& out) const;
 
     // Advances the particles dt seconds (the frame hook does this).
     void simulate(float dt);
@@ -114,10 +119,10 @@ public:
 private:
     void spawn(int count);
     void collideStep(const ParticleWorld& world, Particle& p, const Vec3& from,
-                     std::vector<SceneObject*>& hitObjects);
+                     List<SceneObject*>& hitObjects);
 
-    std::vector<Particle> particles_;
-    std::vector<ParticleCollisionEvent> events_;
+    List<Particle> particles_;
+    EventList events_;
     Random random_;
     bool playing_ = false;
     bool shown_ = false; // played or emitted at least once

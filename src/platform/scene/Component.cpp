@@ -23,7 +23,7 @@ void Component::setEnabled(bool on) {
         engine().sendDisable(*this);
 }
 
-void Component::scheduleCall(std::function<void()> fn, float delay) {
+void Component::scheduleCall(Callback fn, float delay) {
     engine().schedule(lifeFlag(), std::move(fn), delay);
 }
 

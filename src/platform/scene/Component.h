@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Callback.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Task.h"
 
@@ -60,7 +61,7 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
-    void scheduleCall(std::function<void()> fn, float delay);
+    void scheduleCall(Callback fn, float delay);
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;

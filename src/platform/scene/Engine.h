@@ -106,7 +106,9 @@ public:
     Scene& activeScene() const { return *active_; }
     // The persistent scene holds objects marked to survive loads.
     Scene& persistentScene() const { return *persistent_; }
-    std::vector<Scene*> loadedScenes() const;
+    using SceneList = std::vector<Scene*, PoolAllocator<Scene*>>;
+    using ObjectList = std::vector<SceneObject*, PoolAllocator<SceneObject*>>;
+    SceneList loadedScenes() const;
 
     // --- objects
     SceneObject& createObject(std::string name, Transform* parent = nullptr);
@@ -119,7 +121,8 @@ public:
     // Moves the object (made a root if needed) to the persistent scene.
     void markPersistent(SceneObject& o);
 
-    // Live components of type T on active objects of the loaded scenes.
+    // Live components of type T on active objects of the loaded scenes, in
+    // creation order: the order their hooks run in.
     template <class T> std::vector<T*> findComponents() const {
         std::vector<T*> out;
         for (auto& h : components_)
@@ -173,7 +176,7 @@ private:
     };
     struct TimedCall {
         std::shared_ptr<bool> life;
-        std::function<void()> fn;
+        Callback fn;
         double due;
         std::uint64_t seq;
     };
@@ -195,14 +198,14 @@ private:
     // Called by objects and components.
     void registerComponent(Component& c);
     void createComponent(Component& c);
-    void activate(const std::vector<SceneObject*>& objects);
+    void activate(const ObjectList& objects);
     void enableTree(SceneObject& root);
     void disableTree(SceneObject& root);
     void sendEnable(Component& c);
     void sendDisable(Component& c);
     void objectBuilt(SceneObject& o);
     bool building() const { return buildDepth_ > 0; }
-    void schedule(std::shared_ptr<bool> life, std::function<void()> fn, float delay);
+    void schedule(std::shared_ptr<bool> life, Callback fn, float delay);
     void startTask(Component& owner, Task task);
     bool taskReady(const RunningTask& t) const;
     void noteWait(RunningTask& t);
@@ -237,13 +240,16 @@ private:
     Scene* active_ = nullptr;
 
     std::vector<Handle<Component>> components_; // creation order; empty once destroyed
-    std::vector<Handle<Component>> pendingStart_;
-    std::vector<Handle<SceneObject>> pendingDestroyObjects_;
-    std::vector<Handle<Component>> pendingDestroyComponents_;
-    std::vector<SceneObject*> built_;
+    // Handed over whole each frame, so on the small-block pool.
+    template <class T> using PooledList = std::vector<T, PoolAllocator<T>>;
+    PooledList<Handle<Component>> pendingStart_;
+    PooledList<Handle<SceneObject>> pendingDestroyObjects_;
+    PooledList<Handle<Component>> pendingDestroyComponents_;
+    ObjectList built_;
     int buildDepth_ = 0;
 
     std::vector<TimedCall> timedCalls_;
+    std::vector<TimedCall> dueCalls_; // scratch of runTimedWork, kept for its capacity
     std::uint64_t timedSeq_ = 0;
     std::vector<RunningTask> tasks_;
 

@@ -1,16 +1,31 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
+
+#include "platform/core/PoolAllocator.h"
 
 namespace bk {
 
 // Anything that can be destroyed carries a life flag; handles consult it.
 class Tracked {
 public:
-    Tracked() : alive_(std::make_shared<bool>(true)) {}
+    Tracked() : alive_(std::allocate_shared<bool>(PoolAllocator<bool>(), true)) {}
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() { *alive_ = false; }
+
+    // Objects and components come and go all through a fight (effects,
+    // sounds, stains): their memory is recycled. The virtual destructor hands
+    // the sized delete the size of the whole object.
+    static void* operator new(std::size_t n) { return SmallPool::allocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { SmallPool::release(p, n); }
+    // Over-aligned kinds keep the heap's aligned forms.
+    static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
+    static void operator delete(void* p, std::size_t n, std::align_val_t a) noexcept {
+        ::operator delete(p, n, a);
+    }
 
     const std::shared_ptr<bool>& lifeFlag() const { return alive_; }
     bool alive() const { return *alive_; }

@@ -16,6 +16,9 @@ class Engine;
 // Owned by its scene; refer to it through Handle<SceneObject>.
 class SceneObject : public Tracked {
 public:
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
     SceneObject(Engine& engine, Scene& scene, std::string name);
     ~SceneObject() override;
 
@@ -84,7 +87,7 @@ public:
             if (T* c = t->object().template getComponent<T>()) return c;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     // A new child object, positioned at the parent's origin.
     SceneObject& createChild(std::string childName);
@@ -99,7 +102,7 @@ private:
     Engine* engine_;
     Scene* scene_;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool building_ = false; // inside a template or scene build: creation waits

@@ -12,6 +12,8 @@ class SceneObject;
 // Local pose relative to the parent, and the world pose derived from it.
 class Transform : public Tracked {
 public:
+    using ChildList = std::vector<Transform*, PoolAllocator<Transform*>>;
+
     explicit Transform(SceneObject& owner);
 
     SceneObject& object() const { return *object_; }
@@ -42,7 +44,7 @@ public:
     }
 
     Transform* parent() const { return parent_; }
-    const std::vector<Transform*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     Transform* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     std::size_t childCount() const { return children_.size(); }
     Transform& root();
@@ -60,7 +62,7 @@ private:
     friend class Engine;
     SceneObject* object_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
     Vec3 localPosition_{0};
     Quat localRotation_{kIdentity};
     Vec3 localScale_{1};

@@ -1,3 +1,4 @@
+// Kept whole: connection, file checks and recovery are one chain, used by nothing but this store.
 #include "platform/store/KeyValueStore.h"
 
 #include <fcntl.h>

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "content/WeaponTemplate.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/control/BK_Health.h"
 #include "fighter/control/BK_Inputs.h"
@@ -8,6 +12,7 @@
 #include "fighter/weapons/Bullet.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/FixedJoint.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 #include "support/WeaponFixture.h"
 
@@ -155,6 +160,81 @@ TEST_F(BK_WeaponsTest, ASeveredArmDropsItsWeaponAndTakesNoOther) {
     request(true);
     EXPECT_TRUE(weapons().weaponAssignedRight) << "the other hand still picks up";
     EXPECT_FALSE(weapons().severedHand(true));
+}
+
+// The real cut, as an opponent's blade makes it: the weapon in the hand that
+// comes off is let go of at once, the hand's holder is the bare hand again,
+// and the other hand keeps what it holds.
+struct CutCase {
+    const char* part;
+    bool right;
+};
+
+class WeaponInACutHand : public WeaponFixture, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(WeaponInACutHand, IsLetGoOfWithTheCut) {
+    const CutCase& c = GetParam();
+    SceneObject& sword = weapon("Sword", root() + Vec3(1, 0, 0));
+    request(c.right);
+    weapon("Club", root() + Vec3(1, 0, 0));
+    request(!c.right);
+    ASSERT_TRUE(weapons().weaponAssignedLeft && weapons().weaponAssignedRight);
+    ASSERT_EQ(weapons().heldWeapon(c.right), &attrs(sword));
+    Handle<SceneObject> held(&sword);
+
+    BK_Dependencies& other = opponent(root() + Vec3(0, 0, 3));
+    SceneObject& blade =
+        engine.instantiate(WeaponTemplate::make("Sword"), root() + Vec3(0, 0, 2), kIdentity);
+    RigidBody* part = nullptr;
+    for (RigidBody* b : player().partBodies())
+        if (b->object().name == c.part) part = b;
+    ASSERT_TRUE(part);
+    attrs(blade).owner = other;
+    attrs(blade).onContactBegin(contactWith(*part, attrs(blade).impactRequiredDamage));
+    ASSERT_GT(deps->dismember->partsLost(), 0) << "not cut";
+    steps(1);
+
+    EXPECT_FALSE(c.right ? weapons().weaponAssignedRight : weapons().weaponAssignedLeft);
+    EXPECT_EQ(weapons().heldWeapon(c.right), nullptr);
+    EXPECT_FALSE(held) << "the sword went off with the piece";
+    BK_WeaponHolder& holder = c.right ? *weapons().equipRight : *weapons().equipLeft;
+    RigidBody& hand = c.right ? *player().handRightPhysics : *player().handLeftPhysics;
+    EXPECT_EQ(holder.weaponPhysics.get(), &hand);
+    EXPECT_EQ(holder.attackPoint.get(), &holder.transform());
+    EXPECT_EQ(holder.attackForce, controller().punchForce);
+    EXPECT_TRUE(weapons().severedHand(c.right));
+    ASSERT_NE(weapons().heldWeapon(!c.right), nullptr);
+    EXPECT_EQ(weapons().heldWeapon(!c.right)->object().name, "Club");
+    EXPECT_FALSE(weapons().severedHand(!c.right));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachArmAndHand, WeaponInACutHand,
+                         ::testing::Values(CutCase{"Arm_Left", false}, CutCase{"Hand_Left", false},
+                                           CutCase{"Arm_Right", true}, CutCase{"Hand_Right", true}),
+                         [](const auto& info) {
+                             std::string n = info.param.part;
+                             n.erase(std::remove(n.begin(), n.end(), '_'), n.end());
+                             return n;
+                         });
+
+TEST_F(BK_WeaponsTest, CutWhileKnockedOutTheHandLetsGoOfItsWeaponOnceTheFighterIsUp) {
+    SceneObject& sword = weapon("Sword", root() + Vec3(1, 0, 0));
+    requestLeft();
+    ASSERT_TRUE(weapons().weaponAssignedLeft);
+    Handle<SceneObject> held(&sword);
+    state().KnockedOut();
+    deps->dismember->ArmLeftSever();
+    steps(1);
+    EXPECT_TRUE(held) << "let go while down";
+    int up = 0;
+    while (state().isKnockedOut && up < 500) {
+        steps(1);
+        ++up;
+    }
+    ASSERT_FALSE(state().isKnockedOut);
+    steps(1);
+    EXPECT_FALSE(held) << "still held " << up << " steps after the cut";
+    EXPECT_FALSE(weapons().weaponAssignedLeft);
 }
 
 TEST_F(BK_WeaponsTest, APinnedWeaponIsFreedBeforeItIsMoved) {

@@ -13,7 +13,7 @@ namespace {
 class HitRecorder : public Component {
 public:
     std::vector<SceneObject*> told;
-    std::vector<ParticleCollisionEvent> events;
+    ParticleEmitter::EventList events;
     void onParticleCollision(SceneObject& other) override {
         told.push_back(&other);
         object().getComponent<ParticleEmitter>()->collisionEvents(other, events);

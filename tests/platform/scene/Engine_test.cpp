@@ -33,6 +33,7 @@ public:
     void onAfterFrame() override { j_.add(n_ + ":after"); }
     void onDestroy() override { j_.add(n_ + ":destroy"); }
     void onQuit() override { j_.add(n_ + ":quit"); }
+    const std::string& name() const { return n_; }
 
 private:
     Journal& j_;
@@ -95,6 +96,39 @@ TEST(Engine, FixedStepsFollowGameTime) {
     e.time.timeScale = 0;
     e.frame(0.02);
     EXPECT_FLOAT_EQ(e.time.deltaTime(), 0.0f);
+}
+
+// A system that notes its fixed step in the journal.
+class StepSystem : public EngineSystem {
+public:
+    explicit StepSystem(Journal& j) : j_(j) {}
+    void fixedStep(float) override { j_.add("system:fixed"); }
+
+private:
+    Journal& j_;
+};
+
+TEST(Engine, FixedStepHooksRunInCreationOrderAcrossObjectsThenTheSystems) {
+    Journal j; // outlives the engine, whose shutdown still writes to it
+    Engine e;
+    e.addSystem<StepSystem>(j);
+    // Created a, b, c, d over three objects, the later-made object's first.
+    SceneObject& first = e.createObject("First");
+    SceneObject& second = e.createObject("Second");
+    second.addComponent<Recorder>(j, "a");
+    first.addComponent<Recorder>(j, "b");
+    second.addComponent<Recorder>(j, "c");
+    second.createChild("Child").addComponent<Recorder>(j, "d");
+    e.frame(0.02); // one fixed step
+    std::vector<std::string> fixed;
+    for (const std::string& line : j.lines)
+        if (line.ends_with(":fixed")) fixed.push_back(line);
+    EXPECT_EQ(fixed, (std::vector<std::string>{"a:fixed", "b:fixed", "c:fixed", "d:fixed",
+                                               "system:fixed"}));
+    // The finders walk the same order.
+    std::vector<std::string> found;
+    for (Recorder* r : e.findComponents<Recorder>()) found.push_back(r->name());
+    EXPECT_EQ(found, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 TEST(Engine, InactiveObjectsAndDisabledComponentsGetNoHooks) {

@@ -1,4 +1,4 @@
-#include "platform/physics/BulletMemory.h"
+#include "platform/physics/bullet/BulletMemory.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 

@@ -3,7 +3,7 @@
 #include <BulletDynamics/ConstraintSolver/btSolverBody.h>
 #include <BulletDynamics/ConstraintSolver/btSolverConstraint.h>
 
-#include "platform/physics/JointConstraint.h"
+#include "platform/physics/bullet/JointConstraint.h"
 
 namespace bk {
 

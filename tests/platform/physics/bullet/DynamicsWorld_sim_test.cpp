@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/bullet/DynamicsWorld.h"
 
 namespace bk::test {
 namespace {

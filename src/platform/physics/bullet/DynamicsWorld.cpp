@@ -1,4 +1,4 @@
-#include "platform/physics/DynamicsWorld.h"
+#include "platform/physics/bullet/DynamicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -10,8 +10,8 @@
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
-#include "platform/physics/PhysicsNative.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/bullet/PhysicsNative.h"
 
 namespace bk {
 

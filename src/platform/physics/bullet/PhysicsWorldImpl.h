@@ -1,23 +1,20 @@
 #pragma once
 // The Bullet world behind PhysicsWorld and its bookkeeping. Platform sources only.
+// Defined over one file per part: PhysicsWorldImpl.cpp (set-up and
+// registration), PhysicsWorldShapes, PhysicsWorldStep, PhysicsWorldJoints,
+// PhysicsWorldContacts and PhysicsWorldQueries.
 #include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "platform/physics/Collision.h"
-#include "platform/physics/DynamicsWorld.h"
-#include "platform/physics/JointSolver.h"
-#include "platform/physics/PhysicsNative.h"
+#include "platform/physics/bullet/DynamicsWorld.h"
+#include "platform/physics/bullet/JointSolver.h"
+#include "platform/physics/bullet/LayerFilter.h"
+#include "platform/physics/bullet/PhysicsNative.h"
 
 namespace bk {
-
-// Decides which Bullet objects may touch: the layer matrix, and the rules
-// that a pair needs something that moves and that a body never meets itself.
-struct LayerFilter : btOverlapFilterCallback {
-    const std::array<std::uint32_t, 32>* matrix = nullptr;
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-};
 
 struct PhysicsWorld::Impl {
     Impl(PhysicsWorld& self, Engine& engine);

@@ -1,4 +1,4 @@
-#include "platform/physics/JointTree.h"
+#include "platform/physics/bullet/JointTree.h"
 
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/JointPool.h"
+#include "platform/physics/bullet/JointPool.h"
 
 namespace bk {
 

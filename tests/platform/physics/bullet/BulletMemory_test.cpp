@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/physics/BulletMemory.h"
+#include "platform/physics/bullet/BulletMemory.h"
 
 namespace bk::test {
 namespace {

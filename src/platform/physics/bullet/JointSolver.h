@@ -3,7 +3,7 @@
 // they form trees and warm-started elsewhere. Platform sources only.
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
-#include "platform/physics/JointTree.h"
+#include "platform/physics/bullet/JointTree.h"
 
 namespace bk {
 

@@ -9,9 +9,9 @@
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
-#include "platform/physics/JointConstraint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/bullet/JointConstraint.h"
 
 namespace bk {
 
@@ -33,6 +33,15 @@ struct PhysicsOwner {
         return children[static_cast<std::size_t>(childIndex)];
     }
 };
+
+inline const PhysicsOwner* ownerOf(const btCollisionObject* o) {
+    return o ? static_cast<const PhysicsOwner*>(o->getUserPointer()) : nullptr;
+}
+
+// A layer number as the world files it: out of 0..31 is the default layer.
+inline int clampLayer(int layer) {
+    return layer < 0 || layer > 31 ? 0 : layer;
+}
 
 struct BodyNative {
     BodyNative();

@@ -1,8 +1,8 @@
-#include "platform/physics/JointSolver.h"
+#include "platform/physics/bullet/JointSolver.h"
 
 #include <algorithm>
 
-#include "platform/physics/JointPool.h"
+#include "platform/physics/bullet/JointPool.h"
 
 namespace bk {
 

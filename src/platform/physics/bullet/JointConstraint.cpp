@@ -1,4 +1,4 @@
-#include "platform/physics/JointConstraint.h"
+#include "platform/physics/bullet/JointConstraint.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "platform/physics/BulletMath.h"
+#include "platform/physics/bullet/BulletMath.h"
 
 namespace bk {
 
