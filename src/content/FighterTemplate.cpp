@@ -105,6 +105,14 @@ constexpr float kCameraStandOff = 2.2f;
 // The feet's damper (1000 by default), N·m·s/rad.
 constexpr float kFootDamper = 3000;
 
+// How far the balance check point is left behind by the body's motion over
+// the ground, in seconds of its speed. A fighter carried off at more than
+// pushUpLeanDistance / this (1.2 m/s) is off balance and steps; about
+// sqrt(height / g) of the centre of mass, shortened because each recovery
+// step lifts a foot off the floor and the slide goes further: at 0.32 a
+// 150 N·s shove from the front carried the fighter 0.97 m.
+constexpr float kCheckPointLag = 0.25f;
+
 // The shove a struck part gets, and the one a knock-out gives the head, N·s.
 constexpr float kReactForce = 20;
 constexpr float kKnockReactForce = 40;
@@ -217,6 +225,8 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     proc.enableStepPrediction = true;
     proc.centerMassPoint = &massMarker.transform();
     proc.centerCheckPoint = &checkMarker.transform();
+    proc.levelCheckPoint = true;
+    proc.checkPointLag = kCheckPointLag;
 
     ctrl.dependencies = &deps;
     ctrl.kickForce = kKickForce;

@@ -1,5 +1,7 @@
 #include "fighter/body/BK_Procedural.h"
 
+#include <algorithm>
+
 #include "fighter/FighterMotion.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
@@ -29,6 +31,9 @@ void BK_Procedural::ease(ConfigurableJoint& joint, float x, float y, float z, fl
 
 void BK_Procedural::onStart() {
     Records();
+    // The first physics step comes before the first frame: the check point
+    // stands level with a centre of mass already placed.
+    CenterOfMass();
 }
 
 void BK_Procedural::Records() {
@@ -137,9 +142,24 @@ void BK_Procedural::Balance() {
 
     Vec3 root = p.rootPhysics->position();
     Vec3 head = p.headPhysics->position();
-    centerCheckPoint->setPosition(root - (root - head) * 0.5f);
+    Vec3 check = root - (root - head) * 0.5f;
+    const bool ownMove = !isZero(c.moveDir) || !deps.state->Grounded() || c.jumping;
+    // Both are there for the recovery steps: with a leg lost the centre of
+    // mass is no longer followed, and the check point stays the midpoint.
+    if (enableStepPrediction) {
+        if (levelCheckPoint) check.y = centerMassPoint->position().y;
+        if (checkPointLag > 0) {
+            // A fighter slides to a stop from its own walk, run or jump on its
+            // feet; only the speed something else gives it beyond that counts.
+            const Vec3 ground = flatten(p.rootPhysics->velocity());
+            const float speed = glm::length(ground);
+            ownSpeed = ownMove ? speed : std::min(ownSpeed, speed);
+            if (speed > ownSpeed) check -= checkPointLag * (speed - ownSpeed) / speed * ground;
+        }
+    }
+    centerCheckPoint->setPosition(check);
 
-    if (!isZero(c.moveDir) || !deps.state->Grounded() || c.jumping) {
+    if (ownMove) {
         offBalance = false;
         return;
     }

@@ -35,6 +35,20 @@ public:
     float pushUpLeanDistance = 0.3f;
     Handle<Transform> centerMassPoint;
     Handle<Transform> centerCheckPoint;
+    // A body held upright as one piece keeps its centre of mass a fixed way
+    // from the root-head midpoint however hard it is pushed, so the midpoint
+    // alone never tells a shove from standing. While step prediction is on,
+    // these two let the check point say where the body stands over the
+    // ground instead:
+    // - levelCheckPoint: the check point is set at the centre of mass's
+    //   height, so that only the offset over the ground counts and the
+    //   build's own (vertical) offset is no lean;
+    // - checkPointLag: seconds of the root's horizontal velocity the check
+    //   point is left behind by, so that a body carried off its feet is off
+    //   balance by about where its mass will be when the slide is caught;
+    //   the speed its own walk, run or jump left it with does not count.
+    bool levelCheckPoint = false;
+    float checkPointLag = 0;
     float restorePoseSpeed = 20;
 
     Quat rootTarget{kIdentity};
@@ -56,6 +70,9 @@ public:
 private:
     Vec3 centerOfMassPoint{0};
     bool offBalance = false;
+    // Horizontal speed the fighter's own moving left it with, followed down
+    // as it slows (checkPointLag).
+    float ownSpeed = 0;
 
 public:
     void Records();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fighter/FighterMeasures.h"
+#include "fighter/FighterMotion.h"
 #include "platform/scene/SceneObject.h"
 #include "support/FighterFixture.h"
 
@@ -17,6 +18,22 @@ protected:
 
     float headHeight() const { return player().headPhysics->position().y; }
     bool upright() const { return bk::upright(*deps); }
+    // How far off balance the balance rule sees the fighter.
+    float balanceOffset() const {
+        const BK_Procedural& p = procedural();
+        return glm::distance(p.centerMassPoint->position(), p.centerCheckPoint->position());
+    }
+    // Steps n times; how many steps the legs began meanwhile.
+    int stepsTaken(int n) {
+        const BK_Procedural& p = procedural();
+        int taken = 0;
+        for (int i = 0; i < n; ++i) {
+            bool left = p.steppingLeft(), right = p.steppingRight();
+            steps(1);
+            taken += (p.steppingLeft() && !left) + (p.steppingRight() && !right);
+        }
+        return taken;
+    }
 
     // Steps until the fighter is balanced and upright and stays so for a
     // second; the seconds from now until that stretch began, or -1.
@@ -63,6 +80,49 @@ TEST_P(Shove, From150NsTheFighterIsBalancedAgainWithin6Seconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EightWays, Shove, testing::Range(0, 8));
+
+TEST_F(FighterSim, StandingItIsWellInsideTheLeanDistance) {
+    float widest = 0;
+    for (int i = 0; i < 250; ++i) {
+        steps(1);
+        widest = std::max(widest, balanceOffset());
+    }
+    // Close to it, the least nudge would make the fighter stagger.
+    EXPECT_LT(widest, 0.12f);
+    EXPECT_FALSE(procedural().offBalanced());
+}
+
+// Degrees round from the fighter's front.
+class ShoveStep : public FighterSim, public testing::WithParamInterface<float> {};
+
+TEST_P(ShoveStep, From150NsTheLegsCatchItWithAStepInsideAMetre) {
+    const BK_Player& p = player();
+    const Vec3 start = p.rootPhysics->position();
+    float a = GetParam() * kDeg2Rad;
+    p.bodyUpperPhysics->addForce(150.0f * Vec3(std::sin(a), 0, std::cos(a)), ForceMode::Impulse);
+    EXPECT_GE(stepsTaken(150), 1);
+    Vec3 moved = p.rootPhysics->position() - start;
+    EXPECT_LT(std::hypot(moved.x, moved.z), 1.0f);
+    // Caught: not still stepping three seconds on, and standing.
+    EXPECT_FALSE(procedural().walking());
+    EXPECT_TRUE(upright());
+}
+
+INSTANTIATE_TEST_SUITE_P(FourSides, ShoveStep, testing::Values(0.0f, 90.0f, 180.0f, 225.0f));
+
+TEST_F(FighterSim, LettingGoOfTheStickAtAWalkItSlidesToAStopWithoutStumbling) {
+    inputs().key_Inputs = {0, 1};
+    steps(100);
+    ASSERT_GT(glm::length(flatten(player().rootPhysics->velocity())), 4.0f);
+    inputs().key_Inputs = {0, 0};
+    bool offBalance = false;
+    for (int i = 0; i < 100; ++i) {
+        steps(1);
+        offBalance = offBalance || procedural().offBalanced();
+    }
+    EXPECT_FALSE(offBalance);
+    EXPECT_TRUE(upright());
+}
 
 TEST_F(FighterSim, AKnockOutLiesTwoSecondsAndStandsAfterFour) {
     BK_State& s = state();

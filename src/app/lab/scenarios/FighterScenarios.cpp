@@ -72,6 +72,11 @@ struct Fighter {
     Vec3 root() const { return player().rootPhysics->position(); }
     Vec3 head() const { return player().headPhysics->position(); }
     float tilt() const { return rootTilt(*deps); }
+    // How far off balance the balance rule sees the fighter, metres.
+    float balanceOffset() const {
+        const BK_Procedural& p = procedural();
+        return glm::distance(p.centerMassPoint->position(), p.centerCheckPoint->position());
+    }
     // Balanced again: recovery complete and the pelvis upright.
     bool upright() const { return bk::upright(*deps); }
 };
@@ -105,7 +110,7 @@ struct Recovery {
     bool fell = false;
     long steps = 0;
     float lowestHead = 1e9f;
-    float widestOffset = 0; // centre of mass from the root-head midpoint, metres
+    float widestOffset = 0; // centre of mass from the check point, metres
     bool wentOffBalance = false;
     bool wasLeft = false, wasRight = false;
 
@@ -120,8 +125,7 @@ struct Recovery {
         else if (since < 0)
             since = seconds;
         lowestHead = std::min(lowestHead, f.head().y);
-        widestOffset = std::max(widestOffset, glm::distance(f.procedural().centerOfMass(),
-                                                            0.5f * (f.root() + f.head())));
+        widestOffset = std::max(widestOffset, f.balanceOffset());
         wentOffBalance = wentOffBalance || f.procedural().offBalanced();
         if (f.head().y < 0.5f * f.restHead) fell = true;
         const BK_Procedural& p = f.procedural();
@@ -147,6 +151,9 @@ void reportRecovery(LabReport& report, const Recovery& r, const Fighter& f, doub
                                            std::to_string(limit) + " s or less");
 }
 
+// The most the balance rule may see a fighter standing still off balance, m.
+constexpr float kStandingOffset = 0.12f;
+
 // A shove that the fighter must catch with a step, N·s.
 constexpr float kStepShove = 150;
 
@@ -164,10 +171,11 @@ void runStandScenario(ScenarioRun& run) {
     Fighter f = spawn(engine, Vec3(0));
 
     const Vec3 start = f.root();
-    float lowest = f.head().y, tiltMax = 0, drift = 0;
+    float lowest = f.head().y, tiltMax = 0, drift = 0, offset = 0;
     bool alwaysBalanced = true;
     run.advance(run.seconds(), [&] {
         lowest = std::min(lowest, f.head().y);
+        offset = std::max(offset, f.balanceOffset());
         tiltMax = std::max(tiltMax, f.tilt());
         drift = std::max(drift, horizontal(f.root(), start));
         alwaysBalanced = alwaysBalanced && f.state().balanced;
@@ -178,10 +186,15 @@ void runStandScenario(ScenarioRun& run) {
     report.value("root_tilt_max_deg", tiltMax, 2);
     report.value("drift_m", drift, 3);
     report.flag("balanced_throughout", alwaysBalanced);
+    report.value("balance_offset_max_m", offset, 3);
     report.check(lowest >= 0.9f * f.restHead, "the head dropped below 90 % of its rest height");
     report.check(tiltMax <= 10, "the root tilted more than 10 degrees");
     report.check(drift < 0.3f, "the fighter drifted 0.3 m or more");
     report.check(alwaysBalanced, "the fighter lost its balance standing still");
+    // Well inside the lean distance, or the least nudge makes it stagger.
+    report.check(offset < kStandingOffset,
+                 "standing, the balance rule saw the fighter " + std::to_string(offset) +
+                     " m off balance, wanted under " + std::to_string(kStandingOffset) + " m");
 }
 
 void runShoveScenario(ScenarioRun& run) {
