@@ -205,8 +205,10 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
         }
         j.firstRow = static_cast<int>(rowPlace_.size());
         for (int r = 0; r < count; ++r) rowPlace_.push_back(taken[r]);
+        // -1: not met yet. A body in several joints is one node; a second
+        // node for it would be an empty one, solved as if it were joint 0.
         for (int body : {a, b})
-            if (body >= 0 && bodyNode_[body] < 0) bodyNode_[body] = -2 - bodyNodes++;
+            if (body >= 0 && bodyNode_[body] == -1) bodyNode_[body] = -2 - bodyNodes++;
     });
     if (joints_.empty()) return;
     const int jointCount = static_cast<int>(joints_.size());
