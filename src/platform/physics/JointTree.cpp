@@ -359,76 +359,84 @@ BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
 BK_WIDE_KERNEL void JointTree::solve(btConstraintArray& rows,
                                      btAlignedObjectArray<btSolverBody>& bodies) {
     for (Tree& t : trees_) {
-        if (!t.ok) continue;
-        if (t.dirty) {
-            // A row left since the last solve: factor again without it, or
-            // give the whole tree back to the sweeps if that fails.
-            t.dirty = false;
-            t.ok = factor(t, bodies);
-            if (!t.ok) {
-                forEachTakenRow(
-                    *this, t, [&](Joint& j, int r) { release(j, r, rows, bodies, j.impulse[r]); });
-                continue;
-            }
-        }
-        // Right-hand side: nothing for the bodies; for each joint row what
-        // it still asks for, given the velocity changes so far.
-        for (int q = t.first; q < t.end; ++q) {
-            Node& nd = nodes_[order_[q]];
-            if (nd.joint < 0) {
-                for (btScalar& v : nd.y) v = 0;
-                continue;
-            }
-            const Joint& j = joints_[nd.joint];
-            for (int r = 0; r < 8; ++r) nd.y[r] = j.rhs[r] - j.gamma[r] * j.impulse[r];
-            for (int side = 0; side < 2; ++side) {
-                int b = side == 0 ? j.bodyA : j.bodyB;
-                if (b < 0) continue;
-                const btSolverBody& sb = bodies[b];
-                btScalar dv[kSide] = {};
-                for (int k = 0; k < 3; ++k) {
-                    dv[k] = sb.m_deltaLinearVelocity[k];
-                    dv[3 + k] = sb.m_deltaAngularVelocity[k];
+        // A bounded row that leaves changes what the others must carry, so
+        // the tree is solved again without it at once: the solver may stop
+        // after any iteration (with nothing left to sweep it stops after the
+        // first), and the others' answer would stand unbalanced, the row's
+        // excess flinging a light part.
+        while (t.ok) {
+            if (t.dirty) {
+                // Factor again without the rows that left, or give the whole
+                // tree back to the sweeps if that fails.
+                t.dirty = false;
+                t.ok = factor(t, bodies);
+                if (!t.ok) {
+                    forEachTakenRow(*this, t, [&](Joint& j, int r) {
+                        release(j, r, rows, bodies, j.impulse[r]);
+                    });
+                    break;
                 }
-                addProduct(nd.y, side == 0 ? j.ja : j.jb, dv, -1);
             }
-        }
-        // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
-        // A body with nothing below it has y = 0 and so w = 0.
-        for (int q = t.end - 1; q >= t.first; --q) {
-            Node& nd = nodes_[order_[q]];
-            if (nd.leaf) continue;
-            alignas(32) Column w = {};
-            addProduct(w, nd.d, nd.y, 1);
-            for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
-            if (nd.parent >= 0) addProduct(nodes_[nd.parent].y, nd.f, w, -1);
-        }
-        // Back, root first: x = w − D⁻¹ H(i, p) x_p.
-        for (int q = t.first + 1; q < t.end; ++q) {
-            Node& nd = nodes_[order_[q]];
-            addProduct(nd.y, nd.g, nodes_[nd.parent].y, -1);
-        }
-        // x: the bodies' change in velocity, and minus the rows' change in impulse.
-        for (int q = t.first; q < t.end; ++q) {
-            const Node& nd = nodes_[order_[q]];
-            if (nd.joint >= 0) continue;
-            btSolverBody& b = bodies[nd.body];
-            b.m_deltaLinearVelocity += btVector3(nd.y[0], nd.y[1], nd.y[2]);
-            b.m_deltaAngularVelocity += btVector3(nd.y[3], nd.y[4], nd.y[5]);
-        }
-        for (int q = t.first; q < t.end; ++q) {
-            const Node& nd = nodes_[order_[q]];
-            if (nd.joint < 0) continue;
-            Joint& j = joints_[nd.joint];
-            for (int r = 0; r < 8; ++r) j.impulse[r] -= nd.y[r];
-            if (!j.bounded) continue;
-            // A bounded row that went past a bound stops there and leaves.
-            for (int r = 0; r < j.rowCount; ++r) {
-                if (!j.active[r] || (j.impulse[r] >= j.low[r] && j.impulse[r] <= j.high[r]))
+            // Right-hand side: nothing for the bodies; for each joint row what
+            // it still asks for, given the velocity changes so far.
+            for (int q = t.first; q < t.end; ++q) {
+                Node& nd = nodes_[order_[q]];
+                if (nd.joint < 0) {
+                    for (btScalar& v : nd.y) v = 0;
                     continue;
-                release(j, r, rows, bodies, std::clamp(j.impulse[r], j.low[r], j.high[r]));
-                t.dirty = true;
+                }
+                const Joint& j = joints_[nd.joint];
+                for (int r = 0; r < 8; ++r) nd.y[r] = j.rhs[r] - j.gamma[r] * j.impulse[r];
+                for (int side = 0; side < 2; ++side) {
+                    int b = side == 0 ? j.bodyA : j.bodyB;
+                    if (b < 0) continue;
+                    const btSolverBody& sb = bodies[b];
+                    btScalar dv[kSide] = {};
+                    for (int k = 0; k < 3; ++k) {
+                        dv[k] = sb.m_deltaLinearVelocity[k];
+                        dv[3 + k] = sb.m_deltaAngularVelocity[k];
+                    }
+                    addProduct(nd.y, side == 0 ? j.ja : j.jb, dv, -1);
+                }
             }
+            // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
+            // A body with nothing below it has y = 0 and so w = 0.
+            for (int q = t.end - 1; q >= t.first; --q) {
+                Node& nd = nodes_[order_[q]];
+                if (nd.leaf) continue;
+                alignas(32) Column w = {};
+                addProduct(w, nd.d, nd.y, 1);
+                for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
+                if (nd.parent >= 0) addProduct(nodes_[nd.parent].y, nd.f, w, -1);
+            }
+            // Back, root first: x = w − D⁻¹ H(i, p) x_p.
+            for (int q = t.first + 1; q < t.end; ++q) {
+                Node& nd = nodes_[order_[q]];
+                addProduct(nd.y, nd.g, nodes_[nd.parent].y, -1);
+            }
+            // x: the bodies' change in velocity, and minus the rows' change in impulse.
+            for (int q = t.first; q < t.end; ++q) {
+                const Node& nd = nodes_[order_[q]];
+                if (nd.joint >= 0) continue;
+                btSolverBody& b = bodies[nd.body];
+                b.m_deltaLinearVelocity += btVector3(nd.y[0], nd.y[1], nd.y[2]);
+                b.m_deltaAngularVelocity += btVector3(nd.y[3], nd.y[4], nd.y[5]);
+            }
+            for (int q = t.first; q < t.end; ++q) {
+                const Node& nd = nodes_[order_[q]];
+                if (nd.joint < 0) continue;
+                Joint& j = joints_[nd.joint];
+                for (int r = 0; r < 8; ++r) j.impulse[r] -= nd.y[r];
+                if (!j.bounded) continue;
+                // A bounded row that went past a bound stops there and leaves.
+                for (int r = 0; r < j.rowCount; ++r) {
+                    if (!j.active[r] || (j.impulse[r] >= j.low[r] && j.impulse[r] <= j.high[r]))
+                        continue;
+                    release(j, r, rows, bodies, std::clamp(j.impulse[r], j.low[r], j.high[r]));
+                    t.dirty = true;
+                }
+            }
+            if (!t.dirty) break;
         }
     }
 }
