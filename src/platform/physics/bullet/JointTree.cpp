@@ -21,6 +21,12 @@ namespace {
 #define BK_WIDE_KERNEL
 #endif
 
+// A block's side: a joint's rows (at most 8: three linear, a twist and a
+// swing limit, three drive axes), or a body's 6 degrees of freedom padded
+// with an identity.
+constexpr int kSide = 8;
+constexpr int kBodyDofs = 6;
+
 // Bounds at or beyond this are no bounds (Bullet clamps an infinite bound to
 // the largest float).
 constexpr btScalar kUnbounded = 1e30f;
@@ -38,7 +44,7 @@ template <class B>
     btScalar* y = static_cast<btScalar*>(__builtin_assume_aligned(out, 32));
     btScalar acc[8];
     for (int r = 0; r < 8; ++r) acc[r] = y[r];
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < kSide; ++k) {
         const btScalar xk = s * x[k];
         const btScalar* col = static_cast<const btScalar*>(__builtin_assume_aligned(m.c[k], 32));
         for (int r = 0; r < 8; ++r) acc[r] += col[r] * xk;
@@ -48,7 +54,7 @@ template <class B>
 
 // out = a b. Inlined, as addProduct is, so that the wide kernels get them wide.
 template <class B> [[gnu::always_inline]] inline void product(B& out, const B& a, const B& b) {
-    for (int j = 0; j < 6; ++j) {
+    for (int j = 0; j < kSide; ++j) {
         for (int r = 0; r < 8; ++r) out.c[j][r] = 0;
         addProduct(out.c[j], a, b.c[j], 1);
     }
@@ -57,9 +63,9 @@ template <class B> [[gnu::always_inline]] inline void product(B& out, const B& a
 // out = a bᵀ.
 template <class B>
 [[gnu::always_inline]] inline void productTransposed(B& out, const B& a, const B& b) {
-    for (int j = 0; j < 6; ++j) {
+    for (int j = 0; j < kSide; ++j) {
         btScalar bj[8];
-        for (int k = 0; k < 6; ++k) bj[k] = b.c[k][j];
+        for (int k = 0; k < kSide; ++k) bj[k] = b.c[k][j];
         for (int r = 0; r < 8; ++r) out.c[j][r] = 0;
         addProduct(out.c[j], a, bj, 1);
     }
@@ -68,9 +74,9 @@ template <class B>
 // Inverts in place the symmetric block a, given that sign·a is positive
 // definite (a body: sign 1; a joint: sign −1).
 template <class B> bool invertDefinite(B& a, btScalar sign) {
-    btScalar l[6][6] = {};  // Cholesky factor of sign·a, lower
-    btScalar li[6][6] = {}; // L⁻¹, lower; its diagonal first
-    for (int i = 0; i < 6; ++i)
+    btScalar l[kSide][kSide] = {};  // Cholesky factor of sign·a, lower
+    btScalar li[kSide][kSide] = {}; // L⁻¹, lower; its diagonal first
+    for (int i = 0; i < kSide; ++i)
         for (int j = 0; j <= i; ++j) {
             btScalar sum = sign * a.c[j][i];
             for (int k = 0; k < j; ++k) sum -= l[i][k] * l[j][k];
@@ -83,17 +89,17 @@ template <class B> bool invertDefinite(B& a, btScalar sign) {
                 return false;
             }
         }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kSide; ++i) {
         for (int j = 0; j < i; ++j) {
             btScalar sum = 0;
             for (int k = j; k < i; ++k) sum -= l[i][k] * li[k][j];
             li[i][j] = sum * li[i][i];
         }
     }
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kSide; ++i)
         for (int j = 0; j <= i; ++j) {
             btScalar sum = 0;
-            for (int k = i; k < 6; ++k) sum += li[k][i] * li[k][j];
+            for (int k = i; k < kSide; ++k) sum += li[k][i] * li[k][j];
             a.c[i][j] = a.c[j][i] = sign * sum;
         }
     return true;
@@ -205,8 +211,10 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
         }
         j.firstRow = static_cast<int>(rowPlace_.size());
         for (int r = 0; r < count; ++r) rowPlace_.push_back(taken[r]);
+        // -1: not met yet. A body in several joints is one node; a second
+        // node for it would be an empty one, solved as if it were joint 0.
         for (int body : {a, b})
-            if (body >= 0 && bodyNode_[body] < 0) bodyNode_[body] = -2 - bodyNodes++;
+            if (body >= 0 && bodyNode_[body] == -1) bodyNode_[body] = -2 - bodyNodes++;
     });
     if (joints_.empty()) return;
     const int jointCount = static_cast<int>(joints_.size());
@@ -289,7 +297,7 @@ void JointTree::release(Joint& j, int r, btConstraintArray& rows,
     j.impulse[r] = impulse;
     j.active[r] = false;
     j.rhs[r] = j.gamma[r] = 0;
-    for (int c = 0; c < 6; ++c) j.ja.c[c][r] = j.jb.c[c][r] = 0;
+    for (int c = 0; c < kBodyDofs; ++c) j.ja.c[c][r] = j.jb.c[c][r] = 0;
 }
 
 BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
@@ -302,7 +310,7 @@ BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
         clear(nd.d);
         if (nd.joint >= 0) {
             const Joint& j = joints_[nd.joint];
-            for (int r = 0; r < 6; ++r) nd.d.c[r][r] = j.active[r] ? -j.gamma[r] : -1;
+            for (int r = 0; r < kSide; ++r) nd.d.c[r][r] = j.active[r] ? -j.gamma[r] : -1;
         } else {
             // Our bodies have no linear or angular factors.
             const btRigidBody& rb = *bodies[nd.body].m_originalBody;
@@ -314,6 +322,7 @@ BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
                 nd.d.c[k][k] = mass;
                 for (int m = 0; m < 3; ++m) nd.d.c[3 + m][3 + k] = inertia[k][m];
             }
+            for (int k = kBodyDofs; k < kSide; ++k) nd.d.c[k][k] = 1;
         }
         if (nd.parent < 0) continue;
         // The block linking this node and its parent: the joint's Jacobian
@@ -326,8 +335,8 @@ BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
         if (isJoint) {
             // H(body, joint) = Jᵀ.
             clear(nd.f);
-            for (int r = 0; r < 6; ++r)
-                for (int c = 0; c < 6; ++c) nd.f.c[r][c] = jac.c[c][r];
+            for (int r = 0; r < kSide; ++r)
+                for (int c = 0; c < kBodyDofs; ++c) nd.f.c[r][c] = jac.c[c][r];
         } else {
             nd.f = jac;
         }
@@ -341,7 +350,7 @@ BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
         productTransposed(nd.g, nd.d, nd.f); // D⁻¹ Fᵀ
         Block fg;
         product(fg, nd.f, nd.g);
-        for (int c = 0; c < 6; ++c)
+        for (int c = 0; c < kSide; ++c)
             for (int r = 0; r < 8; ++r) p.d.c[c][r] -= fg.c[c][r];
     }
     return true;
@@ -350,76 +359,84 @@ BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
 BK_WIDE_KERNEL void JointTree::solve(btConstraintArray& rows,
                                      btAlignedObjectArray<btSolverBody>& bodies) {
     for (Tree& t : trees_) {
-        if (!t.ok) continue;
-        if (t.dirty) {
-            // A row left since the last solve: factor again without it, or
-            // give the whole tree back to the sweeps if that fails.
-            t.dirty = false;
-            t.ok = factor(t, bodies);
-            if (!t.ok) {
-                forEachTakenRow(
-                    *this, t, [&](Joint& j, int r) { release(j, r, rows, bodies, j.impulse[r]); });
-                continue;
-            }
-        }
-        // Right-hand side: nothing for the bodies; for each joint row what
-        // it still asks for, given the velocity changes so far.
-        for (int q = t.first; q < t.end; ++q) {
-            Node& nd = nodes_[order_[q]];
-            if (nd.joint < 0) {
-                for (btScalar& v : nd.y) v = 0;
-                continue;
-            }
-            const Joint& j = joints_[nd.joint];
-            for (int r = 0; r < 8; ++r) nd.y[r] = j.rhs[r] - j.gamma[r] * j.impulse[r];
-            for (int side = 0; side < 2; ++side) {
-                int b = side == 0 ? j.bodyA : j.bodyB;
-                if (b < 0) continue;
-                const btSolverBody& sb = bodies[b];
-                btScalar dv[6];
-                for (int k = 0; k < 3; ++k) {
-                    dv[k] = sb.m_deltaLinearVelocity[k];
-                    dv[3 + k] = sb.m_deltaAngularVelocity[k];
+        // A bounded row that leaves changes what the others must carry, so
+        // the tree is solved again without it at once: the solver may stop
+        // after any iteration (with nothing left to sweep it stops after the
+        // first), and the others' answer would stand unbalanced, the row's
+        // excess flinging a light part.
+        while (t.ok) {
+            if (t.dirty) {
+                // Factor again without the rows that left, or give the whole
+                // tree back to the sweeps if that fails.
+                t.dirty = false;
+                t.ok = factor(t, bodies);
+                if (!t.ok) {
+                    forEachTakenRow(*this, t, [&](Joint& j, int r) {
+                        release(j, r, rows, bodies, j.impulse[r]);
+                    });
+                    break;
                 }
-                addProduct(nd.y, side == 0 ? j.ja : j.jb, dv, -1);
             }
-        }
-        // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
-        // A body with nothing below it has y = 0 and so w = 0.
-        for (int q = t.end - 1; q >= t.first; --q) {
-            Node& nd = nodes_[order_[q]];
-            if (nd.leaf) continue;
-            alignas(32) Column w = {};
-            addProduct(w, nd.d, nd.y, 1);
-            for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
-            if (nd.parent >= 0) addProduct(nodes_[nd.parent].y, nd.f, w, -1);
-        }
-        // Back, root first: x = w − D⁻¹ H(i, p) x_p.
-        for (int q = t.first + 1; q < t.end; ++q) {
-            Node& nd = nodes_[order_[q]];
-            addProduct(nd.y, nd.g, nodes_[nd.parent].y, -1);
-        }
-        // x: the bodies' change in velocity, and minus the rows' change in impulse.
-        for (int q = t.first; q < t.end; ++q) {
-            const Node& nd = nodes_[order_[q]];
-            if (nd.joint >= 0) continue;
-            btSolverBody& b = bodies[nd.body];
-            b.m_deltaLinearVelocity += btVector3(nd.y[0], nd.y[1], nd.y[2]);
-            b.m_deltaAngularVelocity += btVector3(nd.y[3], nd.y[4], nd.y[5]);
-        }
-        for (int q = t.first; q < t.end; ++q) {
-            const Node& nd = nodes_[order_[q]];
-            if (nd.joint < 0) continue;
-            Joint& j = joints_[nd.joint];
-            for (int r = 0; r < 8; ++r) j.impulse[r] -= nd.y[r];
-            if (!j.bounded) continue;
-            // A bounded row that went past a bound stops there and leaves.
-            for (int r = 0; r < j.rowCount; ++r) {
-                if (!j.active[r] || (j.impulse[r] >= j.low[r] && j.impulse[r] <= j.high[r]))
+            // Right-hand side: nothing for the bodies; for each joint row what
+            // it still asks for, given the velocity changes so far.
+            for (int q = t.first; q < t.end; ++q) {
+                Node& nd = nodes_[order_[q]];
+                if (nd.joint < 0) {
+                    for (btScalar& v : nd.y) v = 0;
                     continue;
-                release(j, r, rows, bodies, std::clamp(j.impulse[r], j.low[r], j.high[r]));
-                t.dirty = true;
+                }
+                const Joint& j = joints_[nd.joint];
+                for (int r = 0; r < 8; ++r) nd.y[r] = j.rhs[r] - j.gamma[r] * j.impulse[r];
+                for (int side = 0; side < 2; ++side) {
+                    int b = side == 0 ? j.bodyA : j.bodyB;
+                    if (b < 0) continue;
+                    const btSolverBody& sb = bodies[b];
+                    btScalar dv[kSide] = {};
+                    for (int k = 0; k < 3; ++k) {
+                        dv[k] = sb.m_deltaLinearVelocity[k];
+                        dv[3 + k] = sb.m_deltaAngularVelocity[k];
+                    }
+                    addProduct(nd.y, side == 0 ? j.ja : j.jb, dv, -1);
+                }
             }
+            // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
+            // A body with nothing below it has y = 0 and so w = 0.
+            for (int q = t.end - 1; q >= t.first; --q) {
+                Node& nd = nodes_[order_[q]];
+                if (nd.leaf) continue;
+                alignas(32) Column w = {};
+                addProduct(w, nd.d, nd.y, 1);
+                for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
+                if (nd.parent >= 0) addProduct(nodes_[nd.parent].y, nd.f, w, -1);
+            }
+            // Back, root first: x = w − D⁻¹ H(i, p) x_p.
+            for (int q = t.first + 1; q < t.end; ++q) {
+                Node& nd = nodes_[order_[q]];
+                addProduct(nd.y, nd.g, nodes_[nd.parent].y, -1);
+            }
+            // x: the bodies' change in velocity, and minus the rows' change in impulse.
+            for (int q = t.first; q < t.end; ++q) {
+                const Node& nd = nodes_[order_[q]];
+                if (nd.joint >= 0) continue;
+                btSolverBody& b = bodies[nd.body];
+                b.m_deltaLinearVelocity += btVector3(nd.y[0], nd.y[1], nd.y[2]);
+                b.m_deltaAngularVelocity += btVector3(nd.y[3], nd.y[4], nd.y[5]);
+            }
+            for (int q = t.first; q < t.end; ++q) {
+                const Node& nd = nodes_[order_[q]];
+                if (nd.joint < 0) continue;
+                Joint& j = joints_[nd.joint];
+                for (int r = 0; r < 8; ++r) j.impulse[r] -= nd.y[r];
+                if (!j.bounded) continue;
+                // A bounded row that went past a bound stops there and leaves.
+                for (int r = 0; r < j.rowCount; ++r) {
+                    if (!j.active[r] || (j.impulse[r] >= j.low[r] && j.impulse[r] <= j.high[r]))
+                        continue;
+                    release(j, r, rows, bodies, std::clamp(j.impulse[r], j.low[r], j.high[r]));
+                    t.dirty = true;
+                }
+            }
+            if (!t.dirty) break;
         }
     }
 }

@@ -40,11 +40,14 @@ public:
     void writeBack(btConstraintArray& rows) const;
 
 private:
-    static constexpr int kMaxRows = 6;
-    // A 6 × 6 block, column by column, each column padded to 8 so that a
-    // column is two whole vector registers.
+    // All of a joint's rows, so that none of them is left to the sweeps to
+    // fight the others from outside the solve (a drive on the axis a limit
+    // holds, say).
+    static constexpr int kMaxRows = 8;
+    // An 8 × 8 block, column by column (a column is two whole vector
+    // registers): a joint's rows, or a body's 6 degrees of freedom.
     struct alignas(32) Block {
-        btScalar c[6][8];
+        btScalar c[kMaxRows][8];
     };
     using Column = btScalar[8];
     struct Joint {

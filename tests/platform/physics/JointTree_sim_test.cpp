@@ -1,0 +1,111 @@
+// The exact solve of a tree of joints, in a world stepped as the fighters'
+// is (short substeps, so a drive's compliance is large), with bodies that
+// each carry several joints and rows that leave the tree in mid-step.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/scene/SceneObject.h"
+#include "support/PhysicsFixture.h"
+
+namespace bk::test {
+namespace {
+
+// A row of small boxes, the first hung on the world and each next on the one
+// before by a force-limited drive alone, every row soft (as a fighter's root
+// hangs on the world by its drive). A torque on the last, beyond the drives'
+// limit and turned about every 0.1 s, makes its drive slip and take hold
+// again: a row that reaches its bound leaves the tree for the solver's
+// sweeps in mid-step. The last box can spin no faster than the torque less
+// the slipping drive spins it in 0.1 s. A tree that gave a body shared by
+// two joints a second, empty node solved that node as the pool's first
+// joint without its bodies, and spun the boxes many times faster.
+TEST_F(PhysicsFixture, SlippingDrivesInATreeSpinNothingFasterThanTheTorque) {
+    world.setExactJointTrees(true);
+    world.setSubsteps(12);
+    world.setSolverIterations(10);
+    constexpr int kBodies = 6;
+    constexpr float kMass = 1, kSide = 0.1f, kLimit = 2, kTorque = 6;
+    constexpr int kStepsEachWay = 5;
+    std::vector<RigidBody*> bodies;
+    for (int i = 0; i < kBodies; ++i) {
+        SceneObject& o =
+            makeBox("Box" + std::to_string(i), Vec3(0.15f * i, 3, 0), Vec3(kSide), kMass);
+        RigidBody& b = *o.getComponent<RigidBody>();
+        b.setUseGravity(false);
+        b.angularDrag = 0;
+        auto& j = o.addComponent<ConfigurableJoint>();
+        j.xMotion = j.yMotion = j.zMotion = JointMotion::Free;
+        if (i > 0) j.connectedBody = bodies.back();
+        j.slerpDrive = {15000, 1000, kLimit, 0};
+        bodies.push_back(&b);
+    }
+    float fastest = 0;
+    for (int i = 0; i < 100; ++i) {
+        const float sign = (i / kStepsEachWay) % 2 ? 1.0f : -1.0f;
+        bodies.back()->addTorque(Vec3(sign * kTorque, 0, 0));
+        steps(1);
+        for (RigidBody* b : bodies) fastest = std::max(fastest, glm::length(b->angularVelocity()));
+    }
+    const float inertia = kMass * kSide * kSide / 6;
+    const float most = (kTorque - kLimit) * kStepsEachWay * 0.02f / inertia;
+    RecordProperty("fastestRadPerS", std::to_string(fastest));
+    EXPECT_LT(fastest, 1.05f * most) << fastest << " rad/s for at most " << most;
+}
+
+// A light limb on a ball joint with its twist and swing limited and a stiff
+// drive aiming far past both limits, as a kick's wind-up aims a leg, with
+// or without a force limit: the limits hold the limb on them against the
+// drive. Its joint has eight rows (three anchor locks, two limits, three
+// drive axes). A solve that took only six into the tree left a drive axis
+// to fight the limits from outside it; and one whose force-limited drive
+// left the tree in the solver's last iteration left the limits' answer
+// standing against a drive that no longer pushed: both flung the limb.
+class LimbOnItsLimits : public PhysicsFixture, public ::testing::WithParamInterface<float> {};
+
+TEST_P(LimbOnItsLimits, ADriveAimingPastThemRestsTheLimbOnThem) {
+    world.setExactJointTrees(true);
+    world.setSubsteps(12);
+    world.setSolverIterations(10);
+    SceneObject& base = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
+    base.getComponent<RigidBody>()->setKinematic(true);
+    SceneObject& limb = makeBox("Limb", Vec3(0, 3.25f, 0), Vec3(0.08f, 0.4f, 0.08f), 1.5f);
+    RigidBody& body = *limb.getComponent<RigidBody>();
+    body.setUseGravity(false);
+    auto& j = limb.addComponent<ConfigurableJoint>();
+    j.connectedBody = base.getComponent<RigidBody>();
+    j.anchor = Vec3(0, -0.2f, 0);
+    j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+    j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Limited;
+    j.lowAngularXLimit.limit = -10;
+    j.highAngularXLimit.limit = 10;
+    j.angularYLimit.limit = 20;
+    j.angularZLimit.limit = 20;
+    j.slerpDrive = {15000, 1000, GetParam(), 0};
+    j.targetRotation = glm::angleAxis(80 * kDeg2Rad, glm::normalize(Vec3(1, 1, 1)));
+    float fastest = 0, widest = 0;
+    for (int i = 0; i < 100; ++i) {
+        steps(1);
+        fastest = std::max(fastest, glm::length(body.angularVelocity()));
+        if (auto a = j.worldAnchors())
+            widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
+    }
+    RecordProperty("fastestRadPerS", std::to_string(fastest));
+    RecordProperty("widestM", std::to_string(widest));
+    // It rattles on its limits a little, at tens of rad/s for a substep.
+    EXPECT_LT(fastest, 100.0f);
+    EXPECT_LT(widest, 0.01f);
+    // On its limits (twist 10°, swing 20°), far short of the 80° it aims at.
+    const float turned = angleBetween(body.rotation(), kIdentity);
+    EXPECT_GT(turned, 20.0f);
+    EXPECT_LT(turned, 25.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(DriveLimits, LimbOnItsLimits,
+                         ::testing::Values(500.0f, 2000.0f, 8000.0f,
+                                           std::numeric_limits<float>::infinity()));
+
+} // namespace
+} // namespace bk::test
