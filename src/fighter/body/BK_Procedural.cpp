@@ -113,6 +113,23 @@ void BK_Procedural::onFixedStep() {
     RestorePlayerPose();
 }
 
+void BK_Procedural::setPace(Pace pace) {
+    switch (pace) {
+    case Pace::Authored:
+        stepDuration = stepDurationRecord;
+        stepHeight = stepHeightRecord;
+        break;
+    case Pace::OffBalance: // shorter, higher steps to catch the body
+        stepDuration = stepDurationRecord * 0.7f;
+        stepHeight = stepHeightRecord * 1.2f;
+        break;
+    case Pace::Running:
+        stepDuration = 0.4f * stepDurationRecord;
+        stepHeight = 3 * stepHeightRecord;
+        break;
+    }
+}
+
 void BK_Procedural::StepPrediction() {
     BK_Dependencies& deps = *dependencies;
     if (!walk && !offBalance) {
@@ -169,9 +186,7 @@ void BK_Procedural::Balance() {
     auto cz = [&] { return centerCheckPoint->localPosition().z; };
 
     if (offBalance && !in.keyRun_Input && mz() != cz()) {
-        // Off balance the fighter takes shorter, higher steps.
-        stepDuration = stepDurationRecord * 0.7f;
-        stepHeight = stepHeightRecord * 1.2f;
+        setPace(Pace::OffBalance);
     }
 
     if (in.keyRun_Input || c.reaching || c.kneeling || c.punching) return;
@@ -216,8 +231,7 @@ void BK_Procedural::Balance() {
         }
     } else if (offBalance && !c.running) {
         // A running fighter stays off balance.
-        stepDuration = stepDurationRecord;
-        stepHeight = stepHeightRecord;
+        setPace(Pace::Authored);
         offBalance = false;
     }
 }

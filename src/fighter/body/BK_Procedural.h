@@ -15,11 +15,24 @@ class BK_Dependencies;
 // nothing else drives.
 class BK_Procedural : public Component {
 public:
+    /// The fighter's hub (set by the template).
     Handle<BK_Dependencies> dependencies;
+    /// Seconds of one step phase. Authored by the template; afterwards only
+    /// setPace() changes it.
     float stepDuration = 0.27f;
+    /// Leg lift of a step: the leg target's x grows by 0.09 × this per physics
+    /// step (quaternion component, not an angle). Changed only by setPace().
     float stepHeight = 0.18f;
+    /// The authored step values, read at start (Records).
     float stepDurationRecord = 0;
     float stepHeightRecord = 0;
+
+    /// The step values the gait uses: as authored, off balance (×0.7 the
+    /// duration, ×1.2 the lift) or running (×0.4, ×3).
+    enum class Pace { Authored, OffBalance, Running };
+    /// The one writer of stepDuration and stepHeight after start; the balance
+    /// rule and the controller's run both go through it.
+    void setPace(Pace pace);
 
 private:
     float stepLeftTimer = 0;
@@ -30,9 +43,15 @@ private:
     bool stoppedRunning = false;
 
 public:
+    /// Recovery steps are on; cleared for good when a leg or foot is lost.
     bool enableStepPrediction = false;
+    /// m between centre of mass and check point from which the fighter leans
+    /// and steps to recover.
     float offBalanceLeanDistance = 0.25f;
+    /// m from which it is off balance and takes the push-up pose.
     float pushUpLeanDistance = 0.3f;
+    /// Markers under the root: the centre of mass (placed each frame) and the
+    /// check point it is compared with (each physics step).
     Handle<Transform> centerMassPoint;
     Handle<Transform> centerCheckPoint;
     // A body held upright as one piece keeps its centre of mass a fixed way
@@ -49,8 +68,10 @@ public:
     //   the speed its own walk, run or jump left it with does not count.
     bool levelCheckPoint = false;
     float checkPointLag = 0;
+    /// Ease rate (1/s) toward the rest pose of limbs nothing else drives.
     float restorePoseSpeed = 20;
 
+    /// Rest targets of the twelve joints (joint space), read at start.
     Quat rootTarget{kIdentity};
     Quat headTarget{kIdentity};
     Quat bodyLowerTarget{kIdentity};
@@ -63,7 +84,9 @@ public:
     Quat footRightTarget{kIdentity};
     Quat legLeftTarget{kIdentity};
     Quat footLeftTarget{kIdentity};
+    /// The upper body's rest target, which reach bends from.
     Quat bendTargetRotation{kIdentity};
+    /// Arm targets that reach reads and writes (joint space).
     Quat targetRotationLeft{kIdentity};
     Quat targetRotationRight{kIdentity};
 
@@ -75,8 +98,14 @@ private:
     float ownSpeed = 0;
 
 public:
+    /// At start: the authored step values and every joint's rest target.
     void Records();
+    /// Each frame: the mass-weighted mean of the attached parts' positions
+    /// into centerMassPoint (world, m).
     void CenterOfMass();
+    /// Each physics step, in this order, while alive and not knocked out:
+    /// whether to step (input or off balance), the balance rule (lean,
+    /// push-up, settle), then the gait's poses.
     void StepPrediction();
     void Balance();
     void Walk();

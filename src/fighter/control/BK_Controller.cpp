@@ -209,23 +209,18 @@ void BK_Controller::Move() {
 
     bool grounded = deps.state->Grounded();
     bool hasDir = !isZero(moveDir);
-    auto normalGait = [&] {
-        gait.stepDuration = gait.stepDurationRecord;
-        gait.stepHeight = gait.stepHeightRecord;
-    };
     if (!in.keyRun_Input && grounded && hasDir) {
         running = false;
         push(walk);
-        normalGait();
+        gait.setPace(BK_Procedural::Pace::Authored);
     } else if (!grounded && hasDir) {
         running = false;
         push(1.2f * walk);
-        normalGait();
+        gait.setPace(BK_Procedural::Pace::Authored);
     } else if (in.keyRun_Input && grounded && hasDir) {
         running = true;
         push(run);
-        gait.stepDuration = 0.4f * gait.stepDurationRecord;
-        gait.stepHeight = 3 * gait.stepHeightRecord;
+        gait.setPace(BK_Procedural::Pace::Running);
     } else if (!in.keyRun_Input) {
         running = false;
     }

@@ -152,7 +152,9 @@ TEST_F(Impact, ALowFighterMayLoseTheTouchedPartOnAnyReachingHit) {
         // The hand is off for good: the next roll needs a whole fighter.
         ++cuts;
         engine.destroy(other->object());
-        other = spawnFighter({3, 0, 0}).getComponent<BK_Dependencies>();
+        // Each on fresh ground: the cut hands stay where they fell, and one
+        // landing on them would be struck by them as well.
+        other = spawnFighter({3.0f + 2.0f * float(cuts), 0, 0}).getComponent<BK_Dependencies>();
         steps(1);
     }
     double share = double(cuts) / hits;
