@@ -21,7 +21,7 @@ cmp -s <(grep "^match:" "$tmp/out") <(grep "^match:" "$tmp/play") ||
     { echo "the replay's line differs:"; grep "^match:" "$tmp/out" "$tmp/play"; exit 1; }
 
 # One stick value changed, halfway: the match goes elsewhere.
-awk 'NR == 13 + 60 { $0 = "0x1.47ae14p-6 0x1p-1 0x1p-1 0" } { print }' "$file" >"$tmp/nudged.replay"
+awk 'NR == 13 + 60 { $0 = "0x1.47ae14p-6 0x1p+0 0x1p-1 0x1p-1 0" } { print }' "$file" >"$tmp/nudged.replay"
 set +e
 run replay "$tmp/nudged.replay" >"$tmp/play" 2>/dev/null
 rc=$?
@@ -46,7 +46,7 @@ sed '1s/.*/brawlkin-replay 3/' "$file" >"$tmp/format.replay"
 expect_error "format 3; this build plays format 2" format.replay
 sed '2s/.*/data 0123456789abcdef/' "$file" >"$tmp/data.replay"
 expect_error "recorded with other data files" data.replay
-sed '15s/.*/0x1.47ae14p-6 0x1p+3 0 0/' "$file" >"$tmp/range.replay"
+sed '15s/.*/0x1.47ae14p-6 0x1p+0 0x1p+3 0 0/' "$file" >"$tmp/range.replay"
 expect_error ":15: expected a frame" range.replay
 sed '5s/.*/player 9999/' "$file" >"$tmp/player.replay"
 expect_error ":5: player must be a whole number from 0 to" player.replay
