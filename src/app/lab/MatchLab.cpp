@@ -36,7 +36,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Engine.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/ui/Joystick.h"
 
 namespace bk {
 
@@ -274,7 +273,6 @@ MatchLab::Session MatchLab::open(const LabOptions& o) {
 
 MatchLab::Result MatchLab::playRecorded(const LabOptions& o, const Session& session, int k) {
     MatchReplay rec;
-    rec.data = MatchReplay::dataFingerprint();
     rec.seed = o.seed + std::uint64_t(k);
     rec.stage = session.stage;
     rec.player = session.player;
@@ -282,9 +280,11 @@ MatchLab::Result MatchLab::playRecorded(const LabOptions& o, const Session& sess
     // What a player who has won every fight so far would have saved.
     rec.enemyLevel = rec.stage / 5;
     Result r = play(rec, o.maxSeconds);
-    if (!o.recordDir.empty())
+    if (!o.recordDir.empty()) {
+        rec.data = MatchReplay::dataFingerprint();
         rec.write(std::filesystem::path(o.recordDir) /
                   ("match-" + std::to_string(r.seed) + ".replay"));
+    }
     return r;
 }
 
