@@ -1,5 +1,8 @@
 #include "content/StateHash.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Engine.h"
 
@@ -9,7 +12,12 @@ void StateHash::add(const Engine& engine) {
     for (const RigidBody* b : engine.findComponents<RigidBody>()) {
         const Vec3 p = b->position();
         const Quat q = b->rotation();
-        const float pose[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        float pose[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        // A pose gone to NaN folds in as one NaN: the bits of a NaN the
+        // arithmetic makes differ between builds (its sign, which operand it
+        // came from), not between runs that played the same.
+        for (float& v : pose)
+            if (std::isnan(v)) v = std::numeric_limits<float>::quiet_NaN();
         fold(pose, sizeof pose);
     }
 }

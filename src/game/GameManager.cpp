@@ -13,6 +13,7 @@
 #include "game/ResultCamera.h"
 #include "game/SaveManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Animator.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
@@ -113,6 +114,9 @@ void GameManager::CalcuteReward() {
     s.SetStage(stage + 1);
     if (isBossStage(stage + 1)) s.SetEnemyLevel(s.GetEnemyLevel() + 1);
     s.SetOwnedMoney(s.GetOwnedMoney() + coin);
+    // Written once the store has the money, so a line in the log is a payment kept.
+    logLine("match: stage " + floatText(stage) + " won, " + std::to_string(coin) + " coins paid, " +
+            std::to_string(s.GetOwnedMoney()) + " owned");
     showCoins(coin);
 }
 
@@ -134,6 +138,7 @@ void GameManager::CheckForRewarded() {
 void GameManager::ShowReward() {
     SaveManager& s = save();
     s.SetOwnedMoney(s.GetOwnedMoney() + coin);
+    logLine("match: the reward doubled, " + std::to_string(s.GetOwnedMoney()) + " owned");
     showCoins(2 * coin);
 }
 

@@ -21,7 +21,7 @@ cmp -s <(grep "^match:" "$tmp/out") <(grep "^match:" "$tmp/play") ||
     { echo "the replay's line differs:"; grep "^match:" "$tmp/out" "$tmp/play"; exit 1; }
 
 # One stick value changed, halfway: the match goes elsewhere.
-awk 'NR == 7 + 60 { $0 = "0x1p-1 0x1p-1" } { print }' "$file" >"$tmp/nudged.replay"
+awk 'NR == 13 + 60 { $0 = "0x1.47ae14p-6 0x1p+0 0x1p-1 0x1p-1 0" } { print }' "$file" >"$tmp/nudged.replay"
 set +e
 run replay "$tmp/nudged.replay" >"$tmp/play" 2>/dev/null
 rc=$?
@@ -42,12 +42,14 @@ expect_error() {
 }
 head -n 40 "$file" >"$tmp/cut.replay"
 expect_error "ends after" cut.replay
-sed '1s/.*/brawlkin-replay 2/' "$file" >"$tmp/format.replay"
-expect_error "format 2; this build plays format 1" format.replay
+sed '1s/.*/brawlkin-replay 3/' "$file" >"$tmp/format.replay"
+expect_error "format 3; this build plays format 2" format.replay
 sed '2s/.*/data 0123456789abcdef/' "$file" >"$tmp/data.replay"
 expect_error "recorded with other data files" data.replay
-sed '9s/.*/0x1p+3 0/' "$file" >"$tmp/range.replay"
-expect_error ":9: expected a stick" range.replay
+sed '15s/.*/0x1.47ae14p-6 0x1p+0 0x1p+3 0 0/' "$file" >"$tmp/range.replay"
+expect_error ":15: expected a frame" range.replay
+sed '5s/.*/player 9999/' "$file" >"$tmp/player.replay"
+expect_error ":5: player must be a whole number from 0 to" player.replay
 head -c 3000 /dev/urandom >"$tmp/noise.replay"
 expect_error "noise.replay:1:" noise.replay
 expect_error "cannot read the replay" missing.replay

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/FighterCatalog.h"
+#include "support/OrdinaryUser.h"
 #include "support/ShippedData.h"
 
 namespace bk::test {
@@ -172,6 +174,30 @@ TEST(FighterCatalog, AMissingFileIsOneClearLine) {
                   folder + ": is a folder; the fighter data file must be a file");
     }
     std::filesystem::remove(folder);
+}
+
+TEST(FighterCatalog, AFileThatCannotBeReadIsNamedAsSuch) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(testing::TempDir()) / "fighters-unreadable.json";
+    fs::copy_file(std::string(BK_ASSET_DIR) + "/fighters.json", file,
+                  fs::copy_options::overwrite_existing);
+    fs::permissions(file, fs::perms::none);
+    // Read by an ordinary user: root would read it whatever its mode.
+    ChildRun run = asOrdinaryUser([&] {
+        try {
+            FighterCatalog::load(file.string());
+        } catch (const std::runtime_error& e) {
+            const std::string wanted =
+                file.string() +
+                ": cannot be read (Permission denied); the fighter data file must be readable";
+            if (e.what() == wanted) return 0;
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+        return 1;
+    });
+    fs::remove(file);
+    EXPECT_EQ(run.failedCheck, 0) << run.err;
 }
 
 } // namespace

@@ -84,7 +84,9 @@ void savedValues(Reader r) {
     within("fighter", s.GetSelectedCharacter(), 0, S::kMaxIndex);
     within("scene", s.GetChoosenScene(), 0, S::kMaxIndex);
     // A fresh manager next time: its record of the values it told is per run.
-    bk::SaveManager::RemoveInstance();
+    // Its object goes too, or one is left per input and the engine's
+    // teardown at exit takes them away one by one for hours.
+    engine.destroy(s.object());
     engine.frame(0.02);
 }
 

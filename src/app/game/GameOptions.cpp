@@ -1,6 +1,8 @@
 #include "app/game/GameOptions.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/FlagRange.h"
 #include "app/NumberText.h"
@@ -49,6 +51,12 @@ std::string GameOptions::usage() {
            "                       a random level, the saved stage, an enemy from the\n"
            "                       stage's pool, the result screens\n"
            "  --autoplay           the autopilot plays the stick (in the match or the duel)\n"
+           "  --record FILE        straight into a match, written to FILE as a replay\n"
+           "                       when it ends (or the window closes): its seed, saved\n"
+           "                       values and every frame's time and stick\n"
+           "  --replay FILE        plays a recorded match back in the window and says\n"
+           "                       whether it ended as it was recorded (brawlkin-lab\n"
+           "                       replay FILE plays it headless)\n"
            "  --seed N             seed of the engine's random numbers\n"
            "  --at N:ACTION        after frame N: click=PATH (a widget, e.g.\n"
            "                       Canvas/MainScreen/PlayButton), key=left|right|up|down|enter,\n"
@@ -65,6 +73,7 @@ std::string GameOptions::usage() {
 
 GameOptions GameOptions::parse(const std::vector<std::string>& args) {
     GameOptions o;
+    bool seedGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -95,6 +104,7 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             o.level = FlagRange::whole(a, value(), 1, kMostLevels);
         } else if (a == "--seed") {
             o.seed = FlagRange::whole<std::uint64_t>(a, value(), 0, UINT64_MAX);
+            seedGiven = true;
         } else if (a == "--at") {
             const std::string& v = value();
             InputScript::parse(v);
@@ -112,6 +122,10 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
             o.clockAhead = FlagRange::whole<long>(a, value(), 0, kLongestClockAhead);
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--record") {
+            o.record = value();
+        } else if (a == "--replay") {
+            o.replay = value();
         } else if (a == "--arena") {
             o.arena = true;
         } else if (a == "--slow-motion-key") {
@@ -128,6 +142,29 @@ GameOptions GameOptions::parse(const std::vector<std::string>& args) {
         } else {
             throw std::invalid_argument("unknown flag " + Printable::quoted(a) + " (see --help)");
         }
+    }
+    if (!o.record.empty() || !o.replay.empty()) {
+        const char* flag = o.record.empty() ? "--replay" : "--record";
+        // A recorded match starts from a fresh engine on the match scene, as
+        // the lab plays one; a replay takes its seed and graphics level from
+        // its file and its stick from nothing else.
+        const std::vector<std::pair<bool, const char*>> clashes = {
+            {!o.record.empty() && !o.replay.empty(), "--replay"},
+            {o.duel, "--duel"},
+            {o.arena, "--arena"},
+            {o.menu, "--menu"},
+            {o.level > 0, "--level"},
+            {o.standIns > 0, "--stand-ins"},
+            {!o.replay.empty() && o.autoplay, "--autoplay"},
+            {!o.replay.empty() && seedGiven, "--seed"},
+            {!o.replay.empty() && o.quality >= 0, "--quality"}};
+        for (const auto& [clash, other] : clashes)
+            if (clash)
+                throw std::invalid_argument(std::string(flag) + " cannot go with " + other +
+                                            (o.replay.empty()
+                                                 ? ": a recording is a match of its own"
+                                                 : ": a replay plays as recorded"));
+        o.match = true;
     }
     if (o.match) o.duel = false;
     if (o.standIns > 0) o.arena = true; // the stand-ins belong to the test arena

@@ -26,6 +26,8 @@ struct GameOptions {
     long clockAhead = 0;             // seconds the wall clock is put ahead
     bool arena = false;              // the test arena with falling props
     bool autoplay = false;           // the autopilot plays the stick
+    std::string record;              // the match is written to this replay file
+    std::string replay;              // a recorded match played back in the window
     bool debugOverlay = false;
     bool stats = false;
     bool verbose = false; // every log line on the terminal, not only warnings

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "app/game/GameOptions.h"
 #include "app/game/InputScript.h"
 #include "app/game/SlowMotionKey.h"
+#include "app/game/WindowReplay.h"
 #include "content/DuelScene.h"
 #include "content/FighterCatalog.h"
 #include "content/GameLayers.h"
@@ -80,10 +82,21 @@ int run(const bk::GameOptions& opt) {
     if (std::size_t(opt.level) > levels)
         throw bk::FlagRange::Error("--level " + std::to_string(opt.level) + ": there are only " +
                                    std::to_string(levels) + " levels in assets/levels.json");
+    std::optional<bk::WindowReplay> tape;
+    try {
+        tape.emplace(opt);
+    } catch (const std::exception& e) {
+        // A damaged replay is told as a bad flag is, before any window opens.
+        throw bk::FlagRange::Error(e.what());
+    }
     // The save store first: whatever reads settings at start-up finds it open.
+    // A replay plays on values of its own and leaves the player's store alone.
     const std::filesystem::path dataDir = opt.dataDir.empty() ? bk::KeyValueStore::defaultDataDir()
                                                               : std::filesystem::path(opt.dataDir);
-    bk::KeyValueStore::openShared(dataDir);
+    if (tape->playing())
+        bk::KeyValueStore::useInMemory();
+    else
+        bk::KeyValueStore::openShared(dataDir);
     if (bk::KeyValueStore::shared().savesToDisk()) bk::openLogFile(dataDir / "brawlkin.log");
 
     bk::WindowOptions wo;
@@ -93,20 +106,24 @@ int run(const bk::GameOptions& opt) {
     wo.vSyncCount = opt.frames > 0 ? 0 : 1;
     bk::Window window(wo);
 
-    bk::Engine engine(opt.seed);
+    bk::Engine engine(tape->seed(opt.seed));
     bk::CointainerManager::ProvideToFighters();
     bk::GameManager::ProvideToFighters();
     bk::Clock::setAhead(opt.clockAhead);
-    bk::AdsService::install(
-        std::make_unique<bk::LocalAdsService>(bk::LocalAdsService::parseFill(opt.ads)));
+    // A replay's advertisements are in its recorded time scale; none is shown over it.
+    bk::AdsService::install(std::make_unique<bk::LocalAdsService>(
+        tape->playing() ? bk::LocalAdsService::Fill::None
+                        : bk::LocalAdsService::parseFill(opt.ads)));
     if (opt.quality >= 0) {
         // As the settings screen would: chosen for this run and the next ones.
         engine.settings.qualityLevel = opt.quality;
         bk::SettingValueManager::GetInstance()->SetCurrentGraphics(opt.quality);
     }
     auto& input = engine.addSystem<bk::Input>();
-    engine.addSystem<bk::SlowMotionKey>(engine, input,
-                                        *bk::SlowMotionKey::keyNamed(opt.slowMotionKey));
+    // A replay's slow-motion key is the recorded one.
+    if (!tape->playing())
+        engine.addSystem<bk::SlowMotionKey>(engine, input,
+                                            *bk::SlowMotionKey::keyNamed(opt.slowMotionKey));
     bk::PhysicsWorld::of(engine);
     // The interface fills the 2D layer before the renderer draws it.
     auto& ui = bk::UiSystem::of(engine);
@@ -129,6 +146,7 @@ int run(const bk::GameOptions& opt) {
         bk::LevelPreview::registerScenes(engine, true);
         engine.loadScene(bk::LevelPreview::buildIndex(std::size_t(opt.level) - 1));
     } else if (opt.match) {
+        tape->begin(engine);
         engine.loadScene(bk::MatchScene::kBuildIndex);
     } else if (opt.menu) {
         engine.loadScene(bk::MainMenuScene::kBuildIndex);
@@ -148,7 +166,9 @@ int run(const bk::GameOptions& opt) {
         auto now = Clock::now();
         double real = std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.frame(opt.frameTime > 0 ? opt.frameTime : real);
+        const double seconds = tape->beforeFrame(engine, opt.frameTime > 0 ? opt.frameTime : real);
+        engine.frame(seconds);
+        tape->afterFrame(engine, seconds);
         ++frames;
         if (frames > 1) frameMsTotal += real * 1000.0;
         music.afterFrame(engine);
@@ -172,6 +192,7 @@ int run(const bk::GameOptions& opt) {
         }
     }
 
+    tape->end();
     if (opt.stats) {
         const bk::RenderStats& s = renderer.stats();
         std::printf("frames: %d\n", frames);

@@ -12,14 +12,14 @@
 #include "app/lab/FightSoundness.h"
 #include "app/lab/LabOptions.h"
 #include "app/lab/LabReport.h"
-#include "app/lab/MatchReplay.h"
 #include "app/lab/MatchWorkers.h"
 #include "app/lab/WeaponWatch.h"
 #include "content/FighterCatalog.h"
 #include "content/LevelCatalog.h"
+#include "content/MatchReplay.h"
 #include "content/MatchScene.h"
+#include "content/ReplayDriver.h"
 #include "content/SoundBank.h"
-#include "content/StateHash.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_OutOfBounds.h"
 #include "fighter/body/BK_Player.h"
@@ -38,7 +38,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Engine.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/ui/Joystick.h"
 
 namespace bk {
 
@@ -111,27 +110,31 @@ double median(std::vector<double> v) {
 
 } // namespace
 
-MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, double maxSeconds,
-                                std::vector<Vec2>* record, const std::vector<Vec2>* replay) {
+MatchLab::Result MatchLab::play(MatchReplay& match, double maxSeconds, bool replay) {
     Result r;
-    r.seed = seed;
-    r.stage = stage;
+    r.seed = match.seed;
+    r.stage = match.stage;
 
-    Engine engine(seed);
+    Engine engine(match.seed);
+    engine.settings.qualityLevel = match.quality;
     PhysicsWorld::of(engine);
-    MatchScene::registerScene(engine, replay == nullptr);
+    MatchScene::registerScene(engine, !replay);
     {
-        // What a player who has won every fight so far would have saved.
         SaveManager& s = *SaveManager::GetInstance();
-        s.SetStage(float(stage));
-        s.SetEnemyLevel(std::floor(float(stage) / 5.0f));
-        s.SetSelectedCharacter(player);
+        s.SetStage(float(match.stage));
+        s.SetPlayerLevel(float(match.playerLevel));
+        s.SetEnemyLevel(float(match.enemyLevel));
+        s.SetSelectedCharacter(match.player);
     }
     const int moneyBefore = SaveManager::GetInstance()->GetOwnedMoney();
     engine.loadScene(MatchScene::kBuildIndex);
 
+    ReplayDriver tape(match, replay ? ReplayDriver::Mode::Play : ReplayDriver::Mode::Record);
     const double dt = engine.time.fixedDeltaTime;
-    engine.frame(dt); // match start: the level and both fighters
+    // Match start: the level and both fighters.
+    double seconds = tape.beforeFrame(engine, dt);
+    engine.frame(seconds);
+    tape.afterFrame(engine, seconds);
     GameManager* gm = engine.findComponent<GameManager>();
     if (!gm || !gm->playerGO || !gm->enemyGO)
         throw std::runtime_error("the match scene made no fighters; check assets/fighters.json");
@@ -153,7 +156,6 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
                                    std::vector<int>(parts[1].size())};
     float hp[2] = {deps[0]->health->playerHealth, deps[1]->health->playerHealth};
     bool ko[2] = {false, false}, below[2] = {false, false};
-    const double start = engine.time.time() - dt;
     FightSoundness sound;
     sound.watch(*deps[0]);
     sound.watch(*deps[1]);
@@ -165,17 +167,10 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     int droppedIn = 0;
 
     const PropFade* fade = gm->propFade.get();
-    StateHash hash;
-    Joystick* stick = Joystick::find("Movement");
-    if (replay && !stick) throw std::runtime_error("the match scene has no stick to replay");
-    while (!gm->winShown() && !gm->loseShown() && engine.time.time() - start < maxSeconds) {
-        if (replay) {
-            if (std::size_t(r.frames) >= replay->size()) break;
-            stick->hold((*replay)[std::size_t(r.frames)]);
-        }
-        engine.frame(dt);
-        if (record) record->push_back(deps[0]->inputs->key_Inputs);
-        hash.add(engine);
+    while (!gm->winShown() && !gm->loseShown() && engine.time.time() < maxSeconds && !tape.over()) {
+        seconds = tape.beforeFrame(engine, dt);
+        engine.frame(seconds);
+        tape.afterFrame(engine, seconds);
         sound.step();
         if (spawner && spawner->droppedIn() > droppedIn) {
             droppedIn = spawner->droppedIn();
@@ -214,7 +209,7 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
             }
         }
     }
-    r.seconds = engine.time.time() - start;
+    r.seconds = engine.time.time();
     r.hp[0] = hp[0];
     r.hp[1] = hp[1];
     for (int i = 0; i < 2; ++i) r.lost[i] = deps[i]->dismember->partsLost();
@@ -226,7 +221,9 @@ MatchLab::Result MatchLab::play(std::uint64_t seed, int stage, int player, doubl
     r.fastestRoot = sound.fastestRoot();
     r.largestJointGap = sound.largestJointGap();
     r.deepestPart = sound.deepestPart();
-    r.hash = hash.value();
+    r.hash = tape.hash();
+    if (!replay) match.hash = r.hash;
+    r.choseAsRecorded = tape.choseAsRecorded();
     return r;
 }
 
@@ -282,6 +279,7 @@ MatchLab::Session MatchLab::open(const LabOptions& o) {
         SaveManager& s = *SaveManager::GetInstance();
         if (session.stage <= 0) session.stage = int(s.GetStage());
         if (session.player < 0) session.player = s.GetSelectedCharacter();
+        session.playerLevel = int(s.GetPlayerLevel());
     }
     std::size_t looks = FighterCatalog::assets().match.playerList.size();
     if (session.player < 0 || std::size_t(session.player) >= looks)
@@ -292,14 +290,15 @@ MatchLab::Session MatchLab::open(const LabOptions& o) {
 
 MatchLab::Result MatchLab::playRecorded(const LabOptions& o, const Session& session, int k) {
     MatchReplay rec;
-    Result r = play(o.seed + std::uint64_t(k), session.stage, session.player, o.maxSeconds,
-                    o.recordDir.empty() ? nullptr : &rec.stick);
+    rec.seed = o.seed + std::uint64_t(k);
+    rec.stage = session.stage;
+    rec.player = session.player;
+    rec.playerLevel = session.playerLevel;
+    // What a player who has won every fight so far would have saved.
+    rec.enemyLevel = rec.stage / 5;
+    Result r = play(rec, o.maxSeconds);
     if (!o.recordDir.empty()) {
         rec.data = MatchReplay::dataFingerprint();
-        rec.seed = r.seed;
-        rec.stage = session.stage;
-        rec.player = session.player;
-        rec.hash = r.hash;
         rec.write(std::filesystem::path(o.recordDir) /
                   ("match-" + std::to_string(r.seed) + ".replay"));
     }
@@ -398,22 +397,20 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
 }
 
 void MatchLab::replay(const std::string& file, LabReport& report) {
-    const MatchReplay rec = MatchReplay::read(file);
-    std::size_t looks = FighterCatalog::assets().match.playerList.size();
-    if (std::size_t(rec.player) >= looks)
-        throw std::runtime_error("replay " + Printable::escaped(file) + ": player " +
-                                 std::to_string(rec.player) + playerRange(looks));
+    MatchReplay rec = MatchReplay::read(file);
     TemporaryStore store;
     CointainerManager::ProvideToFighters();
     GameManager::ProvideToFighters();
-    // The cap only guards a damaged file: the recorded steps end the match.
-    Result r = play(rec.seed, rec.stage, rec.player, 1e9, nullptr, &rec.stick);
+    // The cap only guards a damaged file: the recorded frames end the match.
+    Result r = play(rec, 1e9, true);
     report.text("match", line(r));
     char hex[20];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r.hash));
     report.text("hash", hex);
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(rec.hash));
     report.text("recorded_hash", hex);
+    report.check(r.choseAsRecorded,
+                 "the replay chose another level or fighters than it was recorded with");
     report.check(r.hash == rec.hash,
                  "the replay ended in another hash than it was recorded with: it did not play "
                  "the same");

@@ -2,13 +2,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include "platform/core/Math.h"
 
 namespace bk {
 
 struct LabOptions;
+struct MatchReplay;
 class LabReport;
 
 // `brawlkin-lab matches`: plays whole matches headless from the match scene,
@@ -54,6 +52,8 @@ public:
         int framesBehindSolidProp = 0;
         // Every body's pose after every step, folded (StateHash).
         std::uint64_t hash = 0;
+        // A replay's match chose the level and fighters it was recorded with.
+        bool choseAsRecorded = true;
     };
 
     // Throws FlagRange::Error with one line for a flag the data files rule
@@ -65,21 +65,20 @@ public:
     // Plays a recorded match back headless (`brawlkin-lab replay FILE`): its
     // line, and a check that it ends in the hash it was recorded with.
     static void replay(const std::string& file, LabReport& report);
-    // One match on the shared store, as run() plays it. With `record`, the
-    // stick the player's fighter read in each frame is kept there; with
-    // `replay`, those values play instead of the autopilot.
-    static Result play(std::uint64_t seed, int stage, int player, double maxSeconds,
-                       std::vector<Vec2>* record = nullptr,
-                       const std::vector<Vec2>* replay = nullptr);
+    // One match on the shared store, as run() plays it, set up as `match`
+    // says (seed, stage, levels, fighter, graphics level). The autopilot plays
+    // and the frames, the choices and the hash are written into `match`; with
+    // `replay`, its frames play instead.
+    static Result play(MatchReplay& match, double maxSeconds, bool replay = false);
     static std::string line(const Result& r);
 
 private:
     // The store the matches are played on (a fresh temporary one unless a
     // data dir is given, removed with the last copy of temporary), the
-    // fighters' links to the game, and the stage and player resolved.
+    // fighters' links to the game, and the stage, player and player level resolved.
     struct Session {
         std::shared_ptr<void> temporary;
-        int stage = 1, player = 0;
+        int stage = 1, player = 0, playerLevel = 0;
     };
     static Session open(const LabOptions& options);
     // The run's k-th match, written to the replay folder when there is one.

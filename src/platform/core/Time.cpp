@@ -10,6 +10,7 @@ void Time::beginFrame(double realSeconds) {
     float capped = static_cast<float>(std::min<double>(realSeconds, maxDeltaTime));
     unscaledDeltaTime_ = capped;
     unscaledTime_ += capped;
+    frameTimeScale_ = timeScale;
     deltaTime_ = capped * std::max(0.0f, timeScale);
     time_ += deltaTime_;
     // Exponential smoothing over roughly the last ten frames.

@@ -23,6 +23,9 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
+    // The time scale the frame began with (what a change since then has not
+    // touched), so a replay can give each frame the one it had.
+    float frameTimeScale() const { return frameTimeScale_; }
 
     float timeScale = 1.0f;
     float fixedDeltaTime = 0.02f;
@@ -36,6 +39,7 @@ private:
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     float smoothDeltaTime_ = 0;
+    float frameTimeScale_ = 1;
     std::uint64_t frameCount_ = 0;
     bool inFixedStep_ = false;
 };

@@ -138,7 +138,7 @@ void AdsOverlay::build() {
     Button& decline = button(c, "DeclineButton", "NO, THANKS", {0.5f, 0.5f}, {150, 120}, {260, 70},
                              {0.3f, 0.3f, 0.36f, 1});
     for (auto [b, allowed] : {std::pair{&allow, true}, std::pair{&decline, false}})
-        b->addListener([self, allowed] {
+        b->addListener([self, allowed = allowed] {
             AdsOverlay* o = self.get();
             if (!o) return;
             if (CanvasGroup* g = o->consent_.get()) g->show(false);

@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "platform/store/KeyValueStore.h"
+#include "support/OrdinaryUser.h"
 
 namespace bk {
 namespace {
 
 namespace fs = std::filesystem;
+using test::asOrdinaryUser;
+using test::ChildRun;
 
 // A fresh folder under the build's test folder, removed afterwards.
 class TempDir {
@@ -497,34 +500,6 @@ TEST(KeyValueStore, WhenNoFileCanBeMadeValuesLiveInMemoryForTheRun) {
     EXPECT_EQ(lineCount(err), 1) << err;
     EXPECT_NE(err.find("progress will not be saved"), std::string::npos) << err;
     EXPECT_NE(err.find((dir.path() / "plain-file" / "data").string()), std::string::npos) << err;
-}
-
-struct ChildRun {
-    int failedCheck; // 0 when every check in the child held
-    std::string err;
-};
-
-// Runs `body` in a child process as an ordinary user, since root reads and
-// writes any file whatever its mode; answers the child's stderr.
-ChildRun asOrdinaryUser(const std::function<int()>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) return {-1, "no pipe"};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDERR_FILENO);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-        _exit(body());
-    }
-    close(fds[1]);
-    std::string err;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        err.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status), err};
 }
 
 class ForbiddenFile : public testing::Test {

@@ -84,4 +84,11 @@ void BulletMemory::install() {
     (void)installed;
 }
 
+namespace {
+// In place when the program starts, before the first world makes its pair
+// cache: a block Bullet took from the heap before install() has no header in
+// front of it, and telling it from ours would read outside it.
+[[maybe_unused]] const bool kInstalledAtStart = (BulletMemory::install(), true);
+} // namespace
+
 } // namespace bk

@@ -1,7 +1,8 @@
-#include "app/lab/MatchReplay.h"
+#include "content/MatchReplay.h"
 
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,11 +10,18 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "content/FighterCatalog.h"
 #include "platform/core/Printable.h"
 
 namespace bk {
 
 namespace {
+
+// A frame's time as the window measured it; the engine caps what it takes
+// of one, but a window dragged or a machine asleep can give any length.
+constexpr double kLongestFrame = 24 * 3600;
+// Far past any slow motion or speed-up the game has.
+constexpr double kFastest = 100;
 
 std::string shown(const std::filesystem::path& p) {
     return Printable::escaped(p.string());
@@ -47,16 +55,23 @@ void MatchReplay::write(const std::filesystem::path& file) const {
     if (!out)
         throw std::runtime_error("cannot write the replay " + shown(file) + " (" +
                                  std::strerror(errno) + ")");
-    char buf[64];
+    char buf[128];
     out << "brawlkin-replay " << kFormat << "\n"
         << "data " << data << "\n"
         << "seed " << seed << "\n"
         << "stage " << stage << "\n"
         << "player " << player << "\n"
-        << "steps " << stick.size() << "\n";
+        << "player_level " << playerLevel << "\n"
+        << "enemy_level " << enemyLevel << "\n"
+        << "quality " << quality << "\n"
+        << "level " << level << "\n"
+        << "player_fighter " << playerFighter << "\n"
+        << "enemy_fighter " << enemyFighter << "\n"
+        << "frames " << frames.size() << "\n";
     // Hexadecimal floats: read back bit for bit.
-    for (const Vec2& v : stick) {
-        std::snprintf(buf, sizeof buf, "%a %a\n", double(v.x), double(v.y));
+    for (const Frame& f : frames) {
+        std::snprintf(buf, sizeof buf, "%a %a %a %a %d\n", f.seconds, double(f.timeScale),
+                      double(f.stick.x), double(f.stick.y), f.slowMotion ? 1 : 0);
         out << buf;
     }
     std::snprintf(buf, sizeof buf, "hash %016" PRIx64 "\n", hash);
@@ -108,22 +123,44 @@ MatchReplay MatchReplay::read(const std::filesystem::path& file) {
              dataFingerprint() + "); it would not play the same");
     r.seed = std::uint64_t(whole("seed", 0, INT64_MAX));
     r.stage = int(whole("stage", 1, 1 << 30));
-    r.player = int(whole("player", 0, 1 << 30));
-    const long long steps = whole("steps", 0, 100000000);
-    r.stick.reserve(std::size_t(steps));
-    for (long long i = 0; i < steps; ++i) {
+    const std::size_t looks = FighterCatalog::assets().match.playerList.size();
+    r.player = int(whole("player", 0, (long long)looks - 1));
+    r.playerLevel = int(whole("player_level", 0, 1 << 30));
+    r.enemyLevel = int(whole("enemy_level", 0, 1 << 30));
+    r.quality = int(whole("quality", 0, 2));
+    r.level = field("level");
+    r.playerFighter = field("player_fighter");
+    r.enemyFighter = field("enemy_fighter");
+    const long long count = whole("frames", 1, 100000000);
+    r.frames.reserve(std::size_t(count));
+    for (long long i = 0; i < count; ++i) {
         ++lineNo;
-        if (!std::getline(in, line)) fail("ends after " + std::to_string(i) + " of its steps");
+        if (!std::getline(in, line)) fail("ends after " + std::to_string(i) + " of its frames");
+        // Each number must end where the next one's space is, the last at the end.
         const char* p = line.c_str();
         char* end = nullptr;
-        const float x = std::strtof(p, &end);
-        const bool sep = end != p && *end == ' ';
-        const char* q = sep ? end + 1 : end;
-        const float y = std::strtof(q, &end);
-        if (!sep || end == q || *end || !std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1 ||
-            std::abs(y) > 1)
-            fail("expected a stick \"x y\" with each from -1 to 1, got " + Printable::quoted(line));
-        r.stick.emplace_back(x, y);
+        bool ok = true;
+        auto number = [&](bool last) {
+            const double v = std::strtod(p, &end);
+            ok = ok && end != p && *end == (last ? '\0' : ' ') && std::isfinite(v);
+            p = *end ? end + 1 : end;
+            return v;
+        };
+        Frame f;
+        f.seconds = number(false);
+        const double scale = number(false), x = number(false), y = number(false),
+                     slow = number(true);
+        auto single = [](double v) { return double(float(v)) == v; };
+        if (!ok || f.seconds < 0 || f.seconds > kLongestFrame || scale < 0 || scale > kFastest ||
+            std::abs(x) > 1 || std::abs(y) > 1 || (slow != 0 && slow != 1) || !single(scale) ||
+            !single(x) || !single(y))
+            fail("expected a frame \"seconds scale x y slow\" (seconds from 0 to a day, scale "
+                 "from 0 to 100, x and y from -1 to 1, slow 0 or 1), got " +
+                 Printable::quoted(line));
+        f.timeScale = float(scale);
+        f.stick = {float(x), float(y)};
+        f.slowMotion = slow == 1;
+        r.frames.push_back(f);
     }
     const std::string h = field("hash");
     char* end = nullptr;
