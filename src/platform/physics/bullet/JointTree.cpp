@@ -15,7 +15,9 @@ namespace {
 // The block products run a column of 8 at once where the processor can (the
 // same operations in the same order, so the same answer bit for bit: no
 // fused multiply-adds, which ISO C++ mode does not contract to anyway).
-#if defined(__GNUC__) && defined(__x86_64__)
+// GCC only: Debian's clang (the fuzz build) rejects a cloned function that is
+// called before its definition.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define BK_WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define BK_WIDE_KERNEL
