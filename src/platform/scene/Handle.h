@@ -23,8 +23,8 @@ public:
     static void operator delete(void* p, std::size_t n) noexcept { SmallPool::release(p, n); }
     // Over-aligned kinds keep the heap's aligned forms.
     static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
-    static void operator delete(void* p, std::size_t n, std::align_val_t a) noexcept {
-        ::operator delete(p, n, a);
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept {
+        ::operator delete(p, a);
     }
 
     const std::shared_ptr<bool>& lifeFlag() const { return alive_; }
