@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# A match played in the window at the window's own frame times, its opening
+# A match played in the window (600 frames, so that blows land even when
+# the window draws fast and each frame is short) at the window's own frame
+# times, its opening
 # advertisement closed by a click (the match waits under it) and the
 # autopilot on the stick, is recorded with --record; the lab plays the file
 # headless to the same hash, blows landed on the way, and --replay plays it
@@ -9,7 +11,7 @@ source "$(dirname "$0")/common.bash"
 fail() { echo "$1"; cat "$tmp/log" 2>/dev/null; exit 1; }
 file="$tmp/window.replay"
 
-display "$build/brawlkin" --record "$file" --data-dir "$tmp/data" --autoplay --frames 250 \
+display "$build/brawlkin" --record "$file" --data-dir "$tmp/data" --autoplay --frames 600 \
     --at 2:click=Ads/Screen/CloseButton >"$tmp/out" 2>"$tmp/log" || fail "the recorded run failed"
 recorded="$(sed -n 's/^hash: //p' "$tmp/out")"
 [ -n "$recorded" ] && [ -s "$file" ] || fail "no replay written: $(cat "$tmp/out")"
