@@ -21,7 +21,12 @@ void LoadScene::LoadSceneString(int buildIndex) {
 Task LoadScene::WaitForAnim() {
     std::shared_ptr<LoadOperation> op = engine().loadSceneAsync(kLoadingSceneName);
     if (!op) co_return;
-    co_await waitUntil([op] { return op->isDone(); });
+    // The frame keeps op alive while the task waits; the condition holds a
+    // plain pointer. (An owning copy captured in the awaited temporary lost a
+    // reference when a waiting task was destroyed: GCC 12 ends such
+    // temporaries twice.)
+    LoadOperation* loading = op.get();
+    co_await waitUntil([loading] { return loading->isDone(); });
 }
 
 } // namespace bk

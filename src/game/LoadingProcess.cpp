@@ -19,8 +19,10 @@ Task LoadingProcess::Load() {
     op_ = engine().loadSceneAsync(save ? save->GetChoosenScene() : 1);
     // A scene that does not exist leaves this one on screen.
     if (!op_) co_return;
-    std::shared_ptr<LoadOperation> op = op_;
-    co_await waitUntil([op] { return op->isDone(); });
+    // op_ lives as long as this component, and the task dies with it. (An
+    // owning copy captured in the awaited temporary lost a reference when a
+    // waiting task was destroyed: GCC 12 ends such temporaries twice.)
+    co_await waitUntil([this] { return op_->isDone(); });
 }
 
 void LoadingProcess::onFrame() {

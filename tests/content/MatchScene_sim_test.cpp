@@ -227,8 +227,11 @@ TEST_F(MatchSceneTest, ThePlayersDeathShowsTheLoseScreenAndTheStageIsFoughtAgain
 }
 
 TEST_F(MatchSceneTest, TheBarsTheStageAndTheResultScreensNeverOverlapAtAnySize) {
-    SaveManager::GetInstance()->SetStage(125);
+    // The manager belongs to an engine: ask for it once the match's exists.
     MatchRun m;
+    SaveManager* save = SaveManager::GetInstance();
+    ASSERT_NE(save, nullptr);
+    save->SetStage(125);
     m.open();
     // With and without the advertising banner's strip at the bottom.
     auto checkAll = [&](const char* state) {

@@ -68,6 +68,8 @@ inline WaitAwaiter nextFrame() {
     return {{TaskWait::Kind::Frame, 0, {}}};
 }
 // co_await waitUntil(f): resumes in the first frame in which f() is true.
+// Let f capture nothing that owns (no shared_ptr): GCC 12 destroys the
+// temporaries of a co_await twice when the waiting task is destroyed.
 inline WaitAwaiter waitUntil(std::function<bool()> f) {
     return {{TaskWait::Kind::Until, 0, std::move(f)}};
 }

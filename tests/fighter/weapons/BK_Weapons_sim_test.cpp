@@ -239,12 +239,15 @@ TEST_F(BK_WeaponsTest, CutWhileKnockedOutTheHandLetsGoOfItsWeaponOnceTheFighterI
 
 TEST_F(BK_WeaponsTest, APinnedWeaponIsFreedBeforeItIsMoved) {
     SceneObject& w = weapon("Spear", root() + Vec3(1, 0, 0));
-    auto& pin = w.addComponent<FixedJoint>();
+    Handle<FixedJoint> pin(&w.addComponent<FixedJoint>());
     steps(1);
     inputs().keyEquipLeft_Input = true;
     steps(1);
     inputs().keyEquipLeft_Input = false;
-    EXPECT_EQ(pin.breakForce, 0) << "freed at the pick-up itself";
+    // Freed at the pick-up itself: let go (break force 0) or already gone.
+    if (FixedJoint* p = pin.get()) {
+        EXPECT_EQ(p->breakForce, 0) << "freed at the pick-up itself";
+    }
     steps(2);
     EXPECT_EQ(w.getComponent<FixedJoint>(), nullptr);
     EXPECT_TRUE(weapons().weaponAssignedLeft);
