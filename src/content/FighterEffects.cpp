@@ -105,8 +105,7 @@ void FighterEffects::addBlood(SceneObject& o, int count, float seconds) {
     e.drag = 0.3f;
     // Each drop ends where it lands, on the floor, never on a fighter.
     e.collide = true;
-    defineGameLayers();
-    e.collisionMask = Layers::mask("Default", "Ground");
+    e.collisionMask = Layers::bit(GameLayers::kDefault) | Layers::bit(GameLayers::kGround);
     e.lifetimeLoss = 1;
     o.addComponent<BK_ParticleCollision>().stain = stain();
 }

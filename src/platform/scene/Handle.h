@@ -31,7 +31,11 @@ public:
     bool alive() const { return *alive_; }
 
 protected:
-    void shareLifeOf(const Tracked& owner) { alive_ = owner.alive_; }
+    // A part that lives and dies with its owner shares the owner's flag.
+    struct SharesLifeOf {
+        const Tracked& owner;
+    };
+    explicit Tracked(SharesLifeOf s) : alive_(s.owner.alive_) {}
     void markDead() { *alive_ = false; }
 
 private:

@@ -34,7 +34,7 @@ std::string Layers::layerToName(int layer) {
 
 void Layers::define(int layer, std::string_view name) {
     if (layer < 0 || layer >= kCount) return;
-    names()[layer].assign(name); // keeps its buffer: effects redefine the names as they are made
+    names()[layer].assign(name);
 }
 
 } // namespace bk

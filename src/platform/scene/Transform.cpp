@@ -7,9 +7,7 @@
 
 namespace bk {
 
-Transform::Transform(SceneObject& owner) : object_(&owner) {
-    shareLifeOf(owner);
-}
+Transform::Transform(SceneObject& owner) : Tracked(SharesLifeOf{owner}), object_(&owner) {}
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
