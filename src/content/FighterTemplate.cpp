@@ -80,6 +80,11 @@ constexpr float kPlayerWalkTarget = 8.8f;
 constexpr float kPlayerRunTarget = 12;
 // The root's drag over the ground while standing (BK_Controller::standingDrag), 1/s.
 constexpr float kPlayerStandingDrag = 6.5f;
+// The root's drag while something else carries the fighter over the ground
+// (BK_Controller::carriedDrag), 1/s: the feet dig in. The floor's friction
+// alone let a 300 N·s shove slide a fighter 1.7 to 2 m on its recovery steps;
+// with this it stops within about 0.9 m.
+constexpr float kCarriedDrag = 60;
 // How fast an opponent's push swings round to a new direction (3 by
 // default): slower, and a fighter closing in circles its target for good.
 constexpr float kTurnIn = 15;
@@ -233,6 +238,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     ctrl.punchForce = kPunchForce;
     ctrl.headTrackDistance = kHeadTrackDistance;
     ctrl.supportForce = kSupportForce;
+    ctrl.carriedDrag = kCarriedDrag;
     ctrl.kickWindUpTorque = kKickWindUpTorque;
     ctrl.headTracker = &tracker.transform();
     ctrl.hitEffect = FighterEffects::hit();

@@ -79,10 +79,13 @@ void FightSoundness::report(LabReport& r) const {
 }
 
 void FightSoundness::check(LabReport& r) const {
-    r.check(fastestRoot_ < kFastestRoot, "a fighter's pelvis went 30 m/s or faster");
-    r.check(largestGap_ < kLargestJointGap, "a joint's two anchors came 3 cm or more apart");
-    r.check(depth_->deepest < kDeepestPart,
-            "a fighter's part went 5 cm or more into the floor or a wall");
+    check(r, fastestRoot_, largestGap_, depth_->deepest);
+}
+
+void FightSoundness::check(LabReport& r, float fastestRoot, float largestGap, float deepest) {
+    r.check(fastestRoot < kFastestRoot, "a fighter's pelvis went 30 m/s or faster");
+    r.check(largestGap < kLargestJointGap, "a joint's two anchors came 3 cm or more apart");
+    r.check(deepest < kDeepestPart, "a fighter's part went 5 cm or more into the floor or a wall");
 }
 
 } // namespace bk

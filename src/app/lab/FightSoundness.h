@@ -42,6 +42,8 @@ public:
     void report(LabReport& r) const;
     // Fails the report where a figure reaches its most.
     void check(LabReport& r) const;
+    // The same for figures gathered elsewhere (the worst over many matches).
+    static void check(LabReport& r, float fastestRoot, float largestGap, float deepest);
 
     // The bodies a fighter strikes and is struck with: its twelve parts and
     // its two toe caps.

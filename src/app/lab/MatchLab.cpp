@@ -394,6 +394,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.check(timeouts == 0, "a match was still going at the --max-seconds cap");
     report.check(nonfinite == 0, "a fighter's position stopped being a number");
     report.check(inGround == 0, "a fighter's pelvis stayed inside the level's floor or walls");
+    FightSoundness::check(report, fastestRoot, jointGap, deepestPart);
 }
 
 void MatchLab::replay(const std::string& file, LabReport& report) {

@@ -161,18 +161,17 @@ void BK_Procedural::Balance() {
     Vec3 head = p.headPhysics->position();
     Vec3 check = root - (root - head) * 0.5f;
     const bool ownMove = !isZero(c.moveDir) || !deps.state->Grounded() || c.jumping;
+    // A fighter slides to a stop from its own walk, run or jump on its feet;
+    // only the speed something else gives it beyond that is carried.
+    const Vec3 ground = flatten(p.rootPhysics->velocity());
+    const float speed = glm::length(ground);
+    ownSpeed = ownMove ? speed : std::min(ownSpeed, speed);
+    carried = std::max(0.0f, speed - ownSpeed);
     // Both are there for the recovery steps: with a leg lost the centre of
     // mass is no longer followed, and the check point stays the midpoint.
     if (enableStepPrediction) {
         if (levelCheckPoint) check.y = centerMassPoint->position().y;
-        if (checkPointLag > 0) {
-            // A fighter slides to a stop from its own walk, run or jump on its
-            // feet; only the speed something else gives it beyond that counts.
-            const Vec3 ground = flatten(p.rootPhysics->velocity());
-            const float speed = glm::length(ground);
-            ownSpeed = ownMove ? speed : std::min(ownSpeed, speed);
-            if (speed > ownSpeed) check -= checkPointLag * (speed - ownSpeed) / speed * ground;
-        }
+        if (checkPointLag > 0 && carried > 0) check -= checkPointLag * carried / speed * ground;
     }
     centerCheckPoint->setPosition(check);
 

@@ -94,8 +94,9 @@ private:
     Vec3 centerOfMassPoint{0};
     bool offBalance = false;
     // Horizontal speed the fighter's own moving left it with, followed down
-    // as it slows (checkPointLag).
+    // as it slows, and the speed beyond it, m/s.
     float ownSpeed = 0;
+    float carried = 0;
 
 public:
     /// At start: the authored step values and every joint's rest target.
@@ -117,6 +118,8 @@ public:
     // Read-only views of the private step state, for tools and tests.
     bool walking() const { return walk; }
     bool offBalanced() const { return offBalance; }
+    /// Ground speed beyond what the fighter's own moving gave it, m/s.
+    float carriedSpeed() const { return carried; }
     bool steppingLeft() const { return StepLeft; }
     bool steppingRight() const { return StepRight; }
     float stepLeftSeconds() const { return stepLeftTimer; }

@@ -27,6 +27,10 @@ namespace {
 Quat facing(const Vec3& d) {
     return lookRotation(d, kUp);
 }
+
+// Below this ground speed beyond its own a fighter stands rather than being
+// carried off, m/s.
+constexpr float kCarriedSpeedFloor = 0.1f;
 } // namespace
 
 void BK_Controller::onStart() {
@@ -44,9 +48,13 @@ void BK_Controller::onFrame() {
 void BK_Controller::onFixedStep() {
     BK_State& state = *dependencies->state;
     const bool inControl = state.isAlive && state.active && !state.isKnockedOut;
-    if (standingDrag > 0)
+    if (standingDrag > 0 || carriedDrag > 0) {
+        // Carried off by something else (a shove, a blow), the feet dig in.
+        const bool carried = dependencies->procedural->carriedSpeed() > kCarriedSpeedFloor;
+        const float drag = carried ? std::max(carriedDrag, standingDrag) : standingDrag;
         dependencies->player->rootPhysics->horizontalDrag =
-            inControl && state.Grounded() ? standingDrag : 0;
+            inControl && state.Grounded() ? drag : 0;
+    }
     Rotate();
     if (inControl) {
         Move();

@@ -40,6 +40,11 @@ public:
     /// it sets where a walk settles; limp, knocked out or in the air the
     /// fighter moves as it was thrown.
     float standingDrag = 0;
+    /// The root's drag while grounded, in control and carried over the ground
+    /// faster than its own moving left it (BK_Procedural::carriedSpeed), 1/s
+    /// (none by default; never less than standingDrag). Without it a shoved
+    /// fighter slides on its feet as far as their friction lets it.
+    float carriedDrag = 0;
     /// How fast moveDirAcceleration dies away with no direction on the ground, 1/s.
     float deccelerationSmoothness = 0.5f;
     /// The asked direction, world space, horizontal, of length 1 or 0 (set each frame).

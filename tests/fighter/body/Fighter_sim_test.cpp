@@ -92,14 +92,18 @@ TEST_F(FighterSim, StandingItIsWellInsideTheLeanDistance) {
     EXPECT_FALSE(procedural().offBalanced());
 }
 
-// Degrees round from the fighter's front.
-class ShoveStep : public FighterSim, public testing::WithParamInterface<float> {};
+// A shove, N·s, and where it comes from, degrees round from the fighter's front.
+struct ShoveCase {
+    float impulse, degrees;
+};
+class ShoveStep : public FighterSim, public testing::WithParamInterface<ShoveCase> {};
 
-TEST_P(ShoveStep, From150NsTheLegsCatchItWithAStepInsideAMetre) {
+TEST_P(ShoveStep, TheLegsCatchItWithAStepInsideAMetre) {
     const BK_Player& p = player();
     const Vec3 start = p.rootPhysics->position();
-    float a = GetParam() * kDeg2Rad;
-    p.bodyUpperPhysics->addForce(150.0f * Vec3(std::sin(a), 0, std::cos(a)), ForceMode::Impulse);
+    float a = GetParam().degrees * kDeg2Rad;
+    p.bodyUpperPhysics->addForce(GetParam().impulse * Vec3(std::sin(a), 0, std::cos(a)),
+                                 ForceMode::Impulse);
     EXPECT_GE(stepsTaken(150), 1);
     Vec3 moved = p.rootPhysics->position() - start;
     EXPECT_LT(std::hypot(moved.x, moved.z), 1.0f);
@@ -108,7 +112,13 @@ TEST_P(ShoveStep, From150NsTheLegsCatchItWithAStepInsideAMetre) {
     EXPECT_TRUE(upright());
 }
 
-INSTANTIATE_TEST_SUITE_P(FourSides, ShoveStep, testing::Values(0.0f, 90.0f, 180.0f, 225.0f));
+// From 150 N·s the legs must step; at 300 N·s the floor's friction alone
+// would let the fighter slide about 2 m.
+INSTANTIATE_TEST_SUITE_P(FromAnySide, ShoveStep,
+                         testing::Values(ShoveCase{150, 0}, ShoveCase{150, 90}, ShoveCase{150, 180},
+                                         ShoveCase{150, 225}, ShoveCase{300, 45},
+                                         ShoveCase{300, 135}, ShoveCase{300, 270},
+                                         ShoveCase{300, 315}));
 
 TEST_F(FighterSim, LettingGoOfTheStickAtAWalkItSlidesToAStopWithoutStumbling) {
     inputs().key_Inputs = {0, 1};
