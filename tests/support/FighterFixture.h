@@ -24,6 +24,7 @@ protected:
     BK_Procedural& procedural() const { return *deps->procedural; }
     BK_Controller& controller() const { return *deps->controller; }
     BK_Inputs& inputs() const { return *deps->inputs; }
+    BK_Weapons& weapons() const { return *deps->weapons; }
     float dt() const { return engine.time.fixedDeltaTime; }
 
     // Degrees between the pelvis's up axis and world up.

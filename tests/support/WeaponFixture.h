@@ -11,7 +11,6 @@ namespace bk::test {
 class WeaponFixture : public FighterFixture {
 protected:
     explicit WeaponFixture(const Vec3& at = Vec3(0));
-    BK_Weapons& weapons() const { return *deps->weapons; }
     Vec3 root() const { return player().rootPhysics->transform().position(); }
     // A weapon of the shipped file, floating at a point, in the candidate list.
     SceneObject& weapon(const char* name, const Vec3& at);

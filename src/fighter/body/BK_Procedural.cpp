@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fighter/FighterMotion.h"
+#include "fighter/JointOwnership.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_Player.h"
 #include "fighter/body/BK_State.h"
@@ -188,7 +189,7 @@ void BK_Procedural::Balance() {
         setPace(Pace::OffBalance);
     }
 
-    if (in.keyRun_Input || c.reaching || c.kneeling || c.punching) return;
+    if (!leanMayMoveBody(in, c)) return;
 
     float d = glm::distance(centerMassPoint->position(), centerCheckPoint->position());
     if (offBalanceLeanDistance <= d && d <= pushUpLeanDistance) {
@@ -207,11 +208,11 @@ void BK_Procedural::Balance() {
             ease(*p.bodyLowerJoint, -30, 0, 0, 12);
             ease(*p.bodyUpperJoint, -30, 0, 0, 8);
             ease(*p.headJoint, -50, 0, 0, 8);
-            if (!w.shootingLeft) {
+            if (gaitMayMoveArm(c, w, false)) {
                 ease(*p.armLeftJoint, glm::inverse(euler(90, 15, 5)), 15);
                 ease(*p.handLeftJoint, 15, 0, 0, 10);
             }
-            if (!w.shootingRight) {
+            if (gaitMayMoveArm(c, w, true)) {
                 ease(*p.armRightJoint, glm::inverse(euler(90, -15, -5)), 15);
                 ease(*p.handRightJoint, 15, 0, 0, 10);
             }
@@ -219,11 +220,11 @@ void BK_Procedural::Balance() {
             ease(*p.bodyLowerJoint, -60, 0, 0, 12);
             ease(*p.bodyUpperJoint, -30, 0, 0, 8);
             ease(*p.headJoint, 50, 0, 0, 8);
-            if (!w.shootingLeft) {
+            if (gaitMayMoveArm(c, w, false)) {
                 ease(*p.armLeftJoint, glm::inverse(euler(-90, 288, 0)), 15);
                 ease(*p.handLeftJoint, 10, 0, 0, 10);
             }
-            if (!w.shootingRight) {
+            if (gaitMayMoveArm(c, w, true)) {
                 ease(*p.armRightJoint, glm::inverse(euler(-90, 88, 0)), 15);
                 ease(*p.handRightJoint, 10, 0, 0, 10);
             }
@@ -238,7 +239,7 @@ void BK_Procedural::Balance() {
 void BK_Procedural::Walk() {
     BK_Dependencies& deps = *dependencies;
     const BK_Controller& c = *deps.controller;
-    if (!deps.state->Grounded() || c.jumping || c.kicking) return;
+    if (!deps.state->Grounded() || c.jumping || kickHoldsLegs(c)) return;
 
     if (walk) {
         // The foot further back steps; a step under way is never interrupted.
@@ -314,7 +315,7 @@ void BK_Procedural::Run() {
         ease(*p.bodyLowerJoint, -30, 0, 0, 15);
         ease(*p.bodyUpperJoint, -60, 0, 0, 8);
         ease(*p.headJoint, -15, 0, 0, 8);
-        if (!c.reaching && !c.punching && !w.shootingLeft) {
+        if (gaitMayMoveArm(c, w, false)) {
             if (attached(p.armLeftJoint) && attached(p.handLeftJoint)) {
                 p.armLeftJoint->slerpDrive = p.armsPoseJointDrive;
                 p.handLeftJoint->slerpDrive = p.armsPoseJointDrive;
@@ -322,7 +323,7 @@ void BK_Procedural::Run() {
             ease(*p.armLeftJoint, -60, 0, 0, 8);
             ease(*p.handLeftJoint, 0, 0, 0, 5);
         }
-        if (!c.reaching && !c.punching && !w.shootingRight) {
+        if (gaitMayMoveArm(c, w, true)) {
             if (attached(p.armRightJoint) && attached(p.handRightJoint)) {
                 p.armRightJoint->slerpDrive = p.armsPoseJointDrive;
                 p.handRightJoint->slerpDrive = p.armsPoseJointDrive;
@@ -348,17 +349,15 @@ void BK_Procedural::Jumping() {
 
     ease(*p.bodyLowerJoint, 60, 0, 0, 18);
     ease(*p.bodyUpperJoint, 30, 0, 0, 10);
-    if (!c.reaching && !c.punching) {
-        if (!w.shootingLeft) {
-            ease(*p.armLeftJoint, -60, 0, 15, 10);
-            ease(*p.handLeftJoint, 60, 0, 0, 8);
-        }
-        if (!w.shootingRight) {
-            ease(*p.armRightJoint, -60, 0, -15, 10);
-            ease(*p.handRightJoint, 60, 0, 0, 8);
-        }
+    if (gaitMayMoveArm(c, w, false)) {
+        ease(*p.armLeftJoint, -60, 0, 15, 10);
+        ease(*p.handLeftJoint, 60, 0, 0, 8);
     }
-    if (!c.kicking) {
+    if (gaitMayMoveArm(c, w, true)) {
+        ease(*p.armRightJoint, -60, 0, -15, 10);
+        ease(*p.handRightJoint, 60, 0, 0, 8);
+    }
+    if (!kickHoldsLegs(c)) {
         ease(*p.legLeftJoint, legLeftTarget * euler(-30, 0, 0), 20);
         ease(*p.footLeftJoint, -120, 0, 0, 18);
         ease(*p.legRightJoint, legRightTarget * euler(-30, 0, 0), 20);
@@ -373,15 +372,14 @@ void BK_Procedural::InAir() {
     BK_Player& p = *deps.player;
     const BK_Weapons& w = *deps.weapons;
 
-    if (!offBalance && !c.reaching && !c.punching) {
-        if (!w.shootingLeft) {
-            ease(*p.armLeftJoint, glm::inverse(euler(0, -60, 0)), 8);
-            ease(*p.handLeftJoint, 60, 0, 0, 5);
-        }
-        if (!w.shootingRight) {
-            ease(*p.armRightJoint, glm::inverse(euler(0, 60, 0)), 8);
-            ease(*p.handRightJoint, 60, 0, 0, 5);
-        }
+    // Off balance, the lean's arms stay.
+    if (!offBalance && gaitMayMoveArm(c, w, false)) {
+        ease(*p.armLeftJoint, glm::inverse(euler(0, -60, 0)), 8);
+        ease(*p.handLeftJoint, 60, 0, 0, 5);
+    }
+    if (!offBalance && gaitMayMoveArm(c, w, true)) {
+        ease(*p.armRightJoint, glm::inverse(euler(0, 60, 0)), 8);
+        ease(*p.handRightJoint, 60, 0, 0, 5);
     }
 
     float y = p.rootPhysics->velocity().y;
@@ -389,7 +387,7 @@ void BK_Procedural::InAir() {
         // Rising: knees tucked up.
         ease(*p.bodyLowerJoint, -15, 0, 0, 8);
         ease(*p.bodyUpperJoint, -15, 0, 0, 8);
-        if (!c.kicking) {
+        if (!kickHoldsLegs(c)) {
             ease(*p.legLeftJoint, 90, 30, 30, 15);
             ease(*p.footLeftJoint, -80, -90, 90, 8);
             ease(*p.legRightJoint, 90, -30, -30, 15);
@@ -399,7 +397,7 @@ void BK_Procedural::InAir() {
         // Falling: thighs forward, shins down, ready to land.
         ease(*p.bodyLowerJoint, -30, 0, 0, 8);
         ease(*p.bodyUpperJoint, -30, 0, 0, 8);
-        if (!c.kicking) {
+        if (!kickHoldsLegs(c)) {
             ease(*p.legLeftJoint, normalized(legLeftTarget) * euler(90, 5, 0), 15);
             ease(*p.footLeftJoint, normalized(footLeftTarget) * euler(-90, 0, 0), 8);
             ease(*p.legRightJoint, normalized(legRightTarget) * euler(90, -5, 0), 15);
@@ -423,23 +421,20 @@ void BK_Procedural::RestorePlayerPose() {
         ease(joint, rest, restorePoseSpeed);
     };
 
-    if (!c.running && !c.jumping && !offBalance && !c.reaching && !c.punching) {
+    if (restMayMoveTrunk(c, offBalance)) {
         restore(*p.bodyLowerJoint, bodyLowerTarget);
         restore(*p.bodyUpperJoint, bodyUpperTarget);
     }
-    if (!c.headTracking && !offBalance && !c.running) restore(*p.headJoint, headTarget);
-    if (!c.running && !c.jumping && !offBalance && !c.reachingLeft && !c.punching &&
-        !w.shootingLeft) {
+    if (restMayMoveHead(c, offBalance)) restore(*p.headJoint, headTarget);
+    if (restMayMoveArm(c, w, false, offBalance)) {
         restore(*p.armLeftJoint, armLeftTarget);
         restore(*p.handLeftJoint, handLeftTarget);
     }
-    if (!c.running && !c.jumping && !offBalance && !c.reachingRight && !c.punching &&
-        !w.shootingRight) {
+    if (restMayMoveArm(c, w, true, offBalance)) {
         restore(*p.armRightJoint, armRightTarget);
         restore(*p.handRightJoint, handRightTarget);
     }
-    bool legsFree = !state.isKnockedOut && !walk && !c.kneeling && !c.jumping && !c.kicking;
-    if (legsFree) {
+    if (restMayMoveLegs(state, c, walk)) {
         restore(*p.legLeftJoint, legLeftTarget);
         restore(*p.footLeftJoint, footLeftTarget);
         restore(*p.legRightJoint, legRightTarget);

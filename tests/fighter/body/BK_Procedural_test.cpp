@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fighter/JointOwnership.h"
 #include "platform/scene/SceneObject.h"
 #include "support/FighterFixture.h"
 
@@ -281,6 +282,69 @@ TEST_F(Gait, StandingStillEasesEveryJointBackToRest) {
             EXPECT_TRUE(near(joints[i]->targetRotation, eased(away, *rest[i], 20)));
     }
 }
+
+// A move that holds joints, set by hand before one rest pose step.
+struct HeldCase {
+    const char* move;
+    bool punch, reachLeft, aimRight, kick, kneel, run;
+    // What the rest pose may bring back.
+    bool trunk, leftArm, rightArm, legs;
+};
+
+class RestPoseLeaves : public Gait, public testing::WithParamInterface<HeldCase> {};
+
+// The rest pose brings back exactly the joints the named rules leave it.
+TEST_P(RestPoseLeaves, TheJointsAMoveHolds) {
+    const HeldCase& m = GetParam();
+    BK_Player& p = player();
+    BK_Controller& c = controller();
+    c.punching = m.punch;
+    c.reachingLeft = c.reaching = m.reachLeft;
+    weapons().shootingRight = m.aimRight;
+    c.kicking = m.kick;
+    c.kneeling = m.kneel;
+    c.running = m.run;
+    struct Group {
+        const char* name;
+        ConfigurableJoint* joint;
+        bool mayMove;
+    };
+    const Group groups[] = {
+        {"trunk", p.bodyUpperJoint.get(), m.trunk},
+        {"left arm", p.armLeftJoint.get(), m.leftArm},
+        {"right arm", p.armRightJoint.get(), m.rightArm},
+        {"legs", p.legLeftJoint.get(), m.legs},
+    };
+    EXPECT_EQ(restMayMoveTrunk(c, false), m.trunk);
+    EXPECT_EQ(restMayMoveArm(c, weapons(), false, false), m.leftArm);
+    EXPECT_EQ(restMayMoveArm(c, weapons(), true, false), m.rightArm);
+    EXPECT_EQ(restMayMoveLegs(state(), c, false), m.legs);
+    const Quat away = euler(30, 20, 10);
+    for (const Group& g : groups) g.joint->targetRotation = away;
+    procedural().RestorePlayerPose();
+    for (const Group& g : groups) {
+        SCOPED_TRACE(std::string(m.move) + ", " + g.name);
+        EXPECT_EQ(g.joint->targetRotation != away, g.mayMove);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, RestPoseLeaves,
+    testing::Values(
+        // A punch holds both arms and the trunk; a reach only its own arm,
+        // though it holds the trunk; an aim its arm; a kick or a kneel the
+        // legs; a run everything above the legs.
+        HeldCase{"punch", true, false, false, false, false, false, false, false, false, true},
+        HeldCase{"left reach", false, true, false, false, false, false, false, false, true, true},
+        HeldCase{"right aim", false, false, true, false, false, false, true, true, false, true},
+        HeldCase{"kick", false, false, false, true, false, false, true, true, true, false},
+        HeldCase{"kneel", false, false, false, false, true, false, true, true, true, false},
+        HeldCase{"run", false, false, false, false, false, true, false, false, false, true}),
+    [](const testing::TestParamInfo<HeldCase>& i) {
+        std::string n = i.param.move;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
 
 TEST_F(FallingGait, RisingTucksTheKneesFallingReachesForTheGround) {
     BK_Player& p = player();
