@@ -37,6 +37,9 @@ expect_error "--at" --at 0:shot=a.png
 expect_error "--at" --at 5:press=PlayButton
 expect_error "--at" --at 5:key=a
 expect_error "--at" --at 5:wait=0
+expect_error "--at" --at 5:hold=up
+expect_error "--at" --at 5:hold=up,0
+expect_error "--at" --at 5:hold=a,10
 expect_error "--at" --at 5:click=
 expect_error "Escape" --slow-motion-key Escape
 expect_error "--slow-motion-key" --slow-motion-key

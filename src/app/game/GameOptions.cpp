@@ -60,6 +60,7 @@ std::string GameOptions::usage() {
            "  --seed N             seed of the engine's random numbers\n"
            "  --at N:ACTION        after frame N: click=PATH (a widget, e.g.\n"
            "                       Canvas/MainScreen/PlayButton), key=left|right|up|down|enter,\n"
+           "                       hold=KEY,FRAMES (held down while the next steps run),\n"
            "                       pad=left|right|up|down|a, shot=FILE.png, wait=FRAMES or\n"
            "                       quit; repeatable,\n"
            "                       run in order, a click waiting for its widget to show\n"

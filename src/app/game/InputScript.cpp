@@ -33,7 +33,8 @@ const Named* named(const std::string& n) {
 } // namespace
 
 std::string InputScript::usage() {
-    return "--at N:click=PATH, N:key=left|right|up|down|enter, N:pad=left|right|up|down|a or "
+    return "--at N:click=PATH, N:key=left|right|up|down|enter, N:hold=KEY,FRAMES, "
+           "N:pad=left|right|up|down|a or "
            "N:shot=FILE, N:wait=FRAMES, N:quit";
 }
 
@@ -65,6 +66,16 @@ InputScript::Step InputScript::parse(const std::string& text) {
         std::optional<int> n = wholeNumber<int>(s.what);
         if (!n || *n < 1) throw bad("wait needs a number of frames of at least 1");
         s.frames = *n;
+    } else if (action == "hold") {
+        s.kind = Step::Kind::Hold;
+        std::size_t comma = s.what.find(',');
+        std::optional<int> n = comma == std::string::npos
+                                   ? std::nullopt
+                                   : wholeNumber<int>(std::string_view(s.what).substr(comma + 1));
+        if (!n || *n < 1) throw bad("hold needs KEY,FRAMES with frames of at least 1");
+        s.what.resize(comma);
+        s.frames = *n;
+        if (!named(s.what) || s.what == "a") throw bad("no such key");
     } else if (action == "key" || action == "pad") {
         s.kind = action == "key" ? Step::Kind::Key : Step::Kind::Pad;
         const Named* n = named(s.what);
@@ -76,6 +87,11 @@ InputScript::Step InputScript::parse(const std::string& text) {
 }
 
 void InputScript::afterFrame(int frame, Engine& engine, Input& input, Renderer& renderer) {
+    std::erase_if(held_, [&](const Held& h) {
+        if (h.until > frame) return false;
+        input.setKey(named(h.key)->key, false);
+        return true;
+    });
     for (const Step& r : releases_) {
         if (r.kind == Step::Kind::Click) input.setMouseButton(0, false);
         if (r.kind == Step::Kind::Key) input.setKey(named(r.what)->key, false);
@@ -105,6 +121,10 @@ bool InputScript::run(const Step& s, int frame, Engine& engine, Input& input, Re
     case Step::Kind::Key:
         input.setKey(named(s.what)->key, true);
         break;
+    case Step::Kind::Hold:
+        input.setKey(named(s.what)->key, true);
+        held_.push_back({s.what, frame + s.frames});
+        return true;
     case Step::Kind::Pad:
         if (!padPlugged_) input.plugPad(kPadId);
         padPlugged_ = true;

@@ -19,14 +19,15 @@ class InputScript {
 public:
     struct Step {
         int frame = 0;
-        enum class Kind { Click, Key, Pad, Shot, Wait, Quit } kind = Kind::Click;
+        enum class Kind { Click, Key, Hold, Pad, Shot, Wait, Quit } kind = Kind::Click;
         std::string what; // widget path, key or button name, or file
-        int frames = 0;   // of a wait
+        int frames = 0;   // of a wait or a hold
     };
 
-    // "N:click=PATH", "N:key=left|right|up|down|enter", "N:pad=left|right|
-    // up|down|a", "N:shot=FILE", "N:wait=FRAMES" (holds the steps after it
-    // back), "N:quit" (ends the run). Throws std::invalid_argument with one line
+    // "N:click=PATH", "N:key=left|right|up|down|enter", "N:hold=KEY,FRAMES"
+    // (the key held down that many frames while the steps after it go on),
+    // "N:pad=left|right|up|down|a", "N:shot=FILE", "N:wait=FRAMES" (holds the
+    // steps after it back), "N:quit" (ends the run). Throws std::invalid_argument with one line
     // naming the bad step.
     static Step parse(const std::string& text);
     static std::string usage();
@@ -46,6 +47,11 @@ private:
     std::size_t next_ = 0;
     int resumeAt_ = 0;           // the frame a wait ends
     std::vector<Step> releases_; // what goes up again a frame later
+    struct Held {
+        std::string key;
+        int until = 0; // the frame after which it goes up
+    };
+    std::vector<Held> held_;
     bool padPlugged_ = false;
 };
 
