@@ -32,8 +32,6 @@ public:
     }
 };
 
-// Managers are one per process: a test keeps one engine alive at a time.
-
 // Stand-ins for the templates: an object named after the list it came from.
 Template named(std::string name) {
     return [name](SceneObject& o) { o.name = name; };
