@@ -29,13 +29,13 @@ constexpr double kFrame = 1.0 / 60.0;
 // A floor, a sun, a camera looking down at the middle, and n stains spread
 // over 6 m, none of them fading.
 void stage(Engine& engine, int stains) {
-    FighterTemplate::defineLayers();
+    FighterTemplate::defineLayers(engine);
     PhysicsWorld::of(engine);
     SceneObject& floor = engine.createObject("Floor");
-    floor.layer = Layers::nameToLayer("Ground");
+    floor.layer = engine.layers.nameToLayer("Ground");
     floor.transform().setPosition({0, -0.5f, 0});
     floor.addComponent<BoxCollider>().size = {20, 1, 20};
-    floor.addComponent<MeshRenderer>(Mesh::box({20, 1, 20}),
+    floor.addComponent<MeshRenderer>(Mesh::box(engine, {20, 1, 20}),
                                      Material::ofColor({0.6f, 0.62f, 0.58f}));
     engine.createObject("Sun").transform().setRotation(euler(50, -30, 0));
     engine.find("Sun")->addComponent<Light>();

@@ -31,7 +31,7 @@ float Crowd::floorWidth(int fighters) {
 }
 
 std::vector<BK_Dependencies*> Crowd::build(Engine& engine, int fighters) {
-    defineGameLayers();
+    defineGameLayers(engine);
     const float width = floorWidth(fighters);
     SceneObject& floor = engine.createObject("Crowd Floor");
     floor.layer = GameLayers::kGround;

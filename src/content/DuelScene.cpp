@@ -34,13 +34,13 @@ constexpr const char* kOpponentName = "Opponent Fighter";
 constexpr float kOpenGroundWidth = 2000;
 
 void buildOpenGround(Scene& scene) {
-    defineGameLayers();
+    defineGameLayers(scene.engine());
     SceneObject& floor = scene.createObject("Open Ground");
     floor.layer = GameLayers::kGround;
     const Vec3 size{kOpenGroundWidth, 1, kOpenGroundWidth};
     floor.transform().setPosition({0, -0.5f, 0});
     floor.addComponent<BoxCollider>().size = size;
-    floor.addComponent<MeshRenderer>(Mesh::box(size),
+    floor.addComponent<MeshRenderer>(Mesh::box(scene.engine(), size),
                                      Material::ofColor({0.55f, 0.6f, 0.55f}, 0.02f));
     SceneObject& sun = scene.createObject("Sun");
     sun.transform().setRotation(euler(45, 30, 0));

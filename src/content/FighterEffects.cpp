@@ -113,10 +113,10 @@ void FighterEffects::addBlood(SceneObject& o, int count, float seconds) {
 Template FighterEffects::stain() {
     // A short disc, sunk so that its top lies just above the surface: as it
     // shrinks it sinks in.
-    static const std::shared_ptr<const Mesh> disc = Mesh::cylinder(0.5f, 1.1f, Mesh::Axis::Y, 16);
     return [](SceneObject& root) {
         root.name = "Stain";
-        auto& mr = root.addComponent<MeshRenderer>(disc, Material{});
+        auto& mr = root.addComponent<MeshRenderer>(
+            Mesh::cylinder(root.engine(), 0.5f, 1.1f, Mesh::Axis::Y, 16), Material{});
         mr.castShadows = false;
         auto& s = root.addComponent<BK_Stain>();
         s.lightVariant = Material::ofColor({0.66f, 0.06f, 0.07f}, 0.3f);

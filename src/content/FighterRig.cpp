@@ -116,6 +116,7 @@ SceneObject& part(SceneObject& container, const char* name, int layer, const Vec
 FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
                                     const FighterCatalog::Rig& rig,
                                     const FighterCatalog::Look& look, BK_Player& player) {
+    Engine& engine = container.engine();
     const Body d{look.height / 1.8f, look.build};
     const Paint p{paint(look.skin),          paint(look.hair, 0.05f),  paint(look.shirt),
                   paint(look.shirt * 0.85f), paint(look.pants, 0.08f), paint(look.shoes, 0.3f),
@@ -126,7 +127,7 @@ FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
     Vec3 pelvis{0.30f * d.w, 0.18f * d.s, 0.22f * d.w};
     box(root, pelvis, Vec3(0));
     RigidBody& rootBody = body(root, rig.rootMass);
-    visual(root, "Pelvis", Mesh::box(pelvis), p.pants, Vec3(0));
+    visual(root, "Pelvis", Mesh::box(engine, pelvis), p.pants, Vec3(0));
     auto& rootJoint = root.addComponent<ConfigurableJoint>();
     rootJoint.xMotion = rootJoint.yMotion = rootJoint.zMotion = JointMotion::Free;
     rootJoint.angularXMotion = rootJoint.angularYMotion = rootJoint.angularZMotion =
@@ -142,7 +143,7 @@ FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
     // pushing the trunk back.
     box(lower, {0.25f * d.w, 0.15f * d.s, 0.15f * d.w}, {0, 0.105f * d.s, 0});
     RigidBody& lowerBody = body(lower, rig.bodyLowerMass);
-    visual(lower, "Belly", Mesh::box(belly), p.shirt, {0, 0.09f * d.s, 0});
+    visual(lower, "Belly", Mesh::box(engine, belly), p.shirt, {0, 0.09f * d.s, 0});
     player.bodyLowerPhysics = &lowerBody;
     player.bodyLowerJoint = &joint(lower, rootBody, rig.bodyLower, false, false);
 
@@ -150,7 +151,7 @@ FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
     Vec3 chest{2 * d.chestHalf(), 0.28f * d.s, 0.21f * d.w};
     box(upper, chest, {0, 0.14f * d.s, 0});
     RigidBody& upperBody = body(upper, rig.bodyUpperMass);
-    visual(upper, "Chest", Mesh::box(chest), p.shirt, {0, 0.14f * d.s, 0});
+    visual(upper, "Chest", Mesh::box(engine, chest), p.shirt, {0, 0.14f * d.s, 0});
     player.bodyUpperPhysics = &upperBody;
     player.bodyUpperJoint = &joint(upper, lowerBody, rig.bodyUpper, false, false);
 
@@ -166,13 +167,13 @@ FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
     const Vec3 neckAt{0, 0.04f * d.s, 0};
     capsule(head, neckRadius, neckLength, neckAt);
     RigidBody& headBody = body(head, rig.headMass, true);
-    visual(head, "Neck", Mesh::capsule(neckRadius, neckLength), p.skin, neckAt);
-    visual(head, "Skull", Mesh::sphere(skull), p.skin, {0, headUp, 0});
-    visual(head, "Hair", Mesh::sphere(skull * 1.04f), p.hair, {0, headUp + 0.03f * d.s, -0.012f},
-           {1.0f, 0.75f, 1.0f});
+    visual(head, "Neck", Mesh::capsule(engine, neckRadius, neckLength), p.skin, neckAt);
+    visual(head, "Skull", Mesh::sphere(engine, skull), p.skin, {0, headUp, 0});
+    visual(head, "Hair", Mesh::sphere(engine, skull * 1.04f), p.hair,
+           {0, headUp + 0.03f * d.s, -0.012f}, {1.0f, 0.75f, 1.0f});
     // Eyes give the face a front that reads from across the arena.
     for (float x : {-0.038f, 0.038f})
-        visual(head, "Eye", Mesh::sphere(0.016f * d.s), p.eyes,
+        visual(head, "Eye", Mesh::sphere(engine, 0.016f * d.s), p.eyes,
                {x * d.s, headUp + 0.015f * d.s, skull * 0.93f});
     player.headPhysics = &headBody;
     player.headJoint = &joint(head, upperBody, rig.head, false, false);
@@ -186,7 +187,7 @@ FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
         float ra = d.armRadius();
         capsule(a, ra, d.upperArm(), {0, -0.5f * d.upperArm(), 0});
         RigidBody& ab = body(a, rig.armMass);
-        visual(a, "Sleeve", Mesh::capsule(ra, d.upperArm()), p.sleeve,
+        visual(a, "Sleeve", Mesh::capsule(engine, ra, d.upperArm()), p.sleeve,
                {0, -0.5f * d.upperArm(), 0});
         ConfigurableJoint& aj = joint(a, upperBody, rig.arm, right, true);
 
@@ -203,8 +204,8 @@ FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
         fc.radius = fist;
         // Swept by the engine: a whipped fist crosses its own size in a step.
         RigidBody& hb = body(h, rig.handMass, true);
-        visual(h, "Forearm", Mesh::capsule(rf, d.forearm()), p.skin, forearmAt);
-        visual(h, "Fist", Mesh::sphere(fist), p.skin, Vec3(0));
+        visual(h, "Forearm", Mesh::capsule(engine, rf, d.forearm()), p.skin, forearmAt);
+        visual(h, "Fist", Mesh::sphere(engine, fist), p.skin, Vec3(0));
         ConfigurableJoint& hj = joint(h, ab, rig.hand, right, true);
         hj.anchor = elbow;
         if (right) {
@@ -231,7 +232,7 @@ FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
         float thighTop = 0.04f * d.s;
         capsule(l, rl, thigh + thighTop, {0, 0.5f * (thighTop - thigh), 0});
         RigidBody& lb = body(l, rig.legMass);
-        visual(l, "Thigh", Mesh::capsule(rl, thigh + thighTop), p.pants,
+        visual(l, "Thigh", Mesh::capsule(engine, rl, thigh + thighTop), p.pants,
                {0, 0.5f * (thighTop - thigh), 0});
         ConfigurableJoint& lj = joint(l, rootBody, rig.leg, right, false);
 
@@ -244,8 +245,8 @@ FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
         Vec3 shoeAt{0, -d.kneeY() + 0.5f * shoe.y, 0.05f * d.s};
         box(f, shoe, shoeAt).friction = 0.9f;
         RigidBody& fb = body(f, rig.footMass, true);
-        visual(f, "Shin", Mesh::capsule(rs, shin), p.pants, {0, -0.5f * shin, 0});
-        visual(f, "Shoe", Mesh::box(shoe), p.shoes, shoeAt);
+        visual(f, "Shin", Mesh::capsule(engine, rs, shin), p.pants, {0, -0.5f * shin, 0});
+        visual(f, "Shoe", Mesh::box(engine, shoe), p.shoes, shoeAt);
         ConfigurableJoint& fj = joint(f, lb, rig.foot, right, false);
         if (right) {
             player.legRightPhysics = &lb;

@@ -124,9 +124,10 @@ constexpr float kKnockReactForce = 40;
 
 void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalog::Look& look,
            FighterTemplate::Role role) {
-    FighterTemplate::defineLayers();
-    FighterTemplate::configureWorld(top.engine());
-    const int layer = Layers::nameToLayer("Brawlkin");
+    Engine& engine = top.engine();
+    FighterTemplate::defineLayers(engine);
+    FighterTemplate::configureWorld(engine);
+    const int layer = engine.layers.nameToLayer("Brawlkin");
 
     top.name = look.name;
     top.tag = "Player";
@@ -184,7 +185,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
 
     // Each hand strikes through its holder and takes hold through its detector:
     // of other fighters and of loose props, never of itself.
-    const std::uint32_t grabbable = Layers::mask("Brawlkin", "Brawlkin (Other)", "Objects");
+    const std::uint32_t grabbable = engine.layers.mask("Brawlkin", "Brawlkin (Other)", "Objects");
     auto hand = [&](RigidBody& h, Handle<BK_WeaponHolder>& holderLink,
                     Handle<BK_GrabDetector>& detectorLink) {
         SceneObject& o = h.object();
@@ -218,7 +219,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
     state.reactForce = kReactForce;
     state.recoveryDamper = kRecoveryDamper;
     state.KnockReactForce = kKnockReactForce;
-    state.groundLayer = FighterTemplate::groundMask();
+    state.groundLayer = FighterTemplate::groundMask(engine);
     // A sphere cast does not see ground it starts inside: the sphere must fit
     // between the pelvis's middle and the floor while the fighter lies there.
     state.groundCheckRadius = 0.06f;
@@ -306,13 +307,13 @@ void FighterTemplate::configureWorld(Engine& engine) {
     world.setSeparatesWithoutSpeed(true);
 }
 
-void FighterTemplate::defineLayers() {
-    defineGameLayers();
+void FighterTemplate::defineLayers(Engine& engine) {
+    defineGameLayers(engine);
 }
 
-std::uint32_t FighterTemplate::groundMask() {
-    defineLayers();
-    return Layers::mask("Default", "Ground", "Objects");
+std::uint32_t FighterTemplate::groundMask(Engine& engine) {
+    defineLayers(engine);
+    return engine.layers.mask("Default", "Ground", "Objects");
 }
 
 Template FighterTemplate::make(const FighterCatalog::Rig& rig, const FighterCatalog::Look& look,

@@ -25,9 +25,9 @@ public:
 
     // Names the game's layers, among them those fighters and ground use
     // (defineGameLayers).
-    static void defineLayers();
+    static void defineLayers(Engine& engine);
     // The layers a fighter stands on.
-    static std::uint32_t groundMask();
+    static std::uint32_t groundMask(Engine& engine);
     // Sets up a world for fighters to stand in: each tree of joints solved
     // exactly, so that a body holds together as a chain and a strike is shared
     // along it; twelve substeps, so that a limb whipped round by a strike still

@@ -35,7 +35,7 @@ const WoundShape kShapes[BK_Dismemberment::kCutCount] = {
 // the stump and the piece alike, so it shows from any side.
 SceneObject& wound(SceneObject& part, const char* name, const Vec3& at, const WoundShape& s,
                    float build) {
-    static const std::shared_ptr<const Mesh> ball = Mesh::sphere(1.0f, 14, 10);
+    const std::shared_ptr<const Mesh> ball = Mesh::sphere(part.engine(), 1.0f, 14, 10);
     static const Material flesh = Material::ofColor({0.4f, 0.0f, 0.03f}, 0.6f);
     static const Material bone = Material::ofColor({0.92f, 0.86f, 0.76f}, 0.2f);
     SceneObject& w = part.createChild(name);

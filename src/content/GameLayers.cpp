@@ -1,16 +1,17 @@
 #include "content/GameLayers.h"
 
-#include "platform/scene/Layers.h"
+#include "platform/scene/Engine.h"
 
 namespace bk {
 
-void defineGameLayers() {
-    Layers::define(GameLayers::kDefault, "Default");
-    Layers::define(GameLayers::kGround, "Ground");
-    Layers::define(GameLayers::kBrawlkin, "Brawlkin");
-    Layers::define(GameLayers::kBrawlkinOther, "Brawlkin (Other)");
-    Layers::define(GameLayers::kObjects, "Objects");
-    Layers::define(GameLayers::kShells, "Shells");
+void defineGameLayers(Engine& engine) {
+    Layers& layers = engine.layers;
+    layers.define(GameLayers::kDefault, "Default");
+    layers.define(GameLayers::kGround, "Ground");
+    layers.define(GameLayers::kBrawlkin, "Brawlkin");
+    layers.define(GameLayers::kBrawlkinOther, "Brawlkin (Other)");
+    layers.define(GameLayers::kObjects, "Objects");
+    layers.define(GameLayers::kShells, "Shells");
 }
 
 } // namespace bk

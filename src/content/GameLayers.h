@@ -19,7 +19,9 @@ public:
     static constexpr int kShells = 2;
 };
 
-// Names the game's layers at the indices above; calling it again changes nothing.
-void defineGameLayers();
+class Engine;
+
+// Names the engine's layers at the indices above; calling it again changes nothing.
+void defineGameLayers(Engine& engine);
 
 } // namespace bk

@@ -31,7 +31,8 @@ void decal(SceneObject& parent, const char* name, const Vec2& size, const Vec3& 
            const Vec3& color) {
     SceneObject& d = parent.createChild(name);
     d.transform().setLocalPosition(at);
-    auto& mr = d.addComponent<MeshRenderer>(Mesh::plane(size), Material::ofColor(color, 0.03f));
+    auto& mr = d.addComponent<MeshRenderer>(Mesh::plane(parent.engine(), size),
+                                            Material::ofColor(color, 0.03f));
     mr.castShadows = false;
 }
 
@@ -68,7 +69,7 @@ void addPiece(SceneObject& floor, const Piece& p) {
     o.layer = GameLayers::kGround;
     o.transform().setLocalPosition(p.center);
     o.transform().setLocalRotation(euler(p.rotation));
-    o.addComponent<MeshRenderer>(Mesh::box(p.size), Material::ofColor(p.color, 0.05f));
+    o.addComponent<MeshRenderer>(Mesh::box(o.engine(), p.size), Material::ofColor(p.color, 0.05f));
     o.addComponent<BoxCollider>().size = p.size;
     if (p.tiles) addTiles(o, p);
     if (p.rim) addRim(o, p);
@@ -96,15 +97,15 @@ void addProp(SceneObject& props, const Prop& p) {
     Material m = Material::ofColor(p.color, 0.2f);
     switch (p.shape) {
     case Shape::Box:
-        o.addComponent<MeshRenderer>(Mesh::box(p.size), m);
+        o.addComponent<MeshRenderer>(Mesh::box(o.engine(), p.size), m);
         o.addComponent<BoxCollider>().size = p.size;
         break;
     case Shape::Cylinder:
-        o.addComponent<MeshRenderer>(Mesh::cylinder(p.radius, p.height), m);
+        o.addComponent<MeshRenderer>(Mesh::cylinder(o.engine(), p.radius, p.height), m);
         addCylinderShape(o, p);
         break;
     case Shape::Sphere:
-        o.addComponent<MeshRenderer>(Mesh::sphere(p.radius), m);
+        o.addComponent<MeshRenderer>(Mesh::sphere(o.engine(), p.radius), m);
         o.addComponent<SphereCollider>().radius = p.radius;
         break;
     }
@@ -137,7 +138,7 @@ void addMood(SceneObject& root, const Level& l) {
 }
 
 void build(SceneObject& root, const Level& l) {
-    defineGameLayers();
+    defineGameLayers(root.engine());
     root.name = l.name;
     SceneObject& floor = root.createChild(LevelTemplate::kFloor);
     for (const Piece& p : l.floor) addPiece(floor, p);

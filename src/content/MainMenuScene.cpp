@@ -117,11 +117,11 @@ void buildStage(Scene& scene) {
     floor.layer = GameLayers::kGround;
     floor.transform().setPosition({0, -0.5f, 0});
     floor.addComponent<BoxCollider>().size = {14, 1, 14};
-    floor.addComponent<MeshRenderer>(Mesh::box({14, 1, 14}),
+    floor.addComponent<MeshRenderer>(Mesh::box(scene.engine(), {14, 1, 14}),
                                      Material::ofColor({0.42f, 0.46f, 0.42f}, 0.02f));
     SceneObject& disc = scene.createObject("Podium");
     disc.transform().setPosition({0, -0.02f, 0});
-    disc.addComponent<MeshRenderer>(Mesh::cylinder(1.1f, 0.06f),
+    disc.addComponent<MeshRenderer>(Mesh::cylinder(scene.engine(), 1.1f, 0.06f),
                                     Material::ofColor({0.75f, 0.62f, 0.3f}, 0.2f));
 
     SceneObject& cam = scene.createObject("Main Camera");
@@ -143,7 +143,7 @@ void buildStage(Scene& scene) {
 Handle<SceneObject> buildPreview(Transform& stage, std::size_t card) {
     const FighterCatalog& fighters = FighterCatalog::assets();
     const FighterCatalog::Look& look = *fighters.find(ShopCatalog::assets().cards[card].fighter);
-    int chosen = SaveManager::GetInstance()->GetSelectedCharacter();
+    int chosen = SaveManager::GetInstance(stage.object().engine())->GetSelectedCharacter();
     SceneObject& f = stage.object().engine().instantiate(FighterTemplate::make(fighters.rig, look),
                                                          kStandAt, kIdentity, &stage);
     f.name = "Preview" + std::to_string(card);
@@ -411,7 +411,7 @@ void buildSettingsScreen(MainMenuManager& mm, CanvasGroup& settings) {
 
     rowLabel(o, "GraphicsLabel", "GRAPHICS", -95);
     ToggleGroup& group = o.addComponent<ToggleGroup>();
-    int saved = SettingValueManager::GetInstance()->GetCurrentGraphics();
+    int saved = SettingValueManager::GetInstance(o.engine())->GetCurrentGraphics();
     struct Level {
         const char* name;
         const char* text;
@@ -524,7 +524,7 @@ std::vector<SceneBuilder> MainMenuScene::steps() {
     auto stage = std::make_shared<Handle<SceneObject>>();
     std::vector<SceneBuilder> out;
     out.push_back([previews, stage](Scene& scene) {
-        defineGameLayers();
+        defineGameLayers(scene.engine());
         previews->clear();
         buildStage(scene);
         *stage = Handle<SceneObject>(&scene.createObject("Stage"));

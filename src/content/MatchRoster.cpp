@@ -53,7 +53,8 @@ void addFakeShadow(SceneObject& top, const FighterCatalog::Look& look) {
     m.color = {0.0f, 0.0f, 0.0f, 0.28f};
     m.specular = 0;
     m.unlit = true;
-    auto& mr = shadow.addComponent<MeshRenderer>(Mesh::cylinder(0.32f * look.build, 0.004f), m);
+    auto& mr = shadow.addComponent<MeshRenderer>(
+        Mesh::cylinder(top.engine(), 0.32f * look.build, 0.004f), m);
     mr.castShadows = false;
     mr.receiveShadows = false;
     shadow.addComponent<FakeShadowLock>().lock(&p.rootPhysics->transform(), {0, 0.01f, 0});

@@ -155,7 +155,7 @@ CointainerManager& containers(Scene& scene, SceneObject& canvas, Transform& came
     mark.transform().setLocalPosition({0, 0.45f, 0});
     mark.transform().setLocalRotation(euler(0, 0, 45));
     Material glow = Material::ofColor({1, 0.85f, 0.2f}, 0.6f);
-    mark.addComponent<MeshRenderer>(Mesh::box({0.14f, 0.14f, 0.02f}), glow);
+    mark.addComponent<MeshRenderer>(Mesh::box(mark.engine(), {0.14f, 0.14f, 0.02f}), glow);
     equip.addComponent<Weapon_Indicator>().cameraToFace = &camera;
     equip.setActive(false);
     c.equipIndicator = &equip.transform();
@@ -182,7 +182,7 @@ void MatchScene::registerScene(Engine& engine, bool autopilot) {
 
 GameManager& MatchScene::build(Scene& scene, bool autopilot) {
     Engine& engine = scene.engine();
-    defineGameLayers();
+    defineGameLayers(engine);
     const FighterCatalog& catalog = FighterCatalog::assets();
 
     SceneObject& cam = scene.createObject("Main Camera");

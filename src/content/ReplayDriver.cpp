@@ -47,7 +47,7 @@ double ReplayDriver::beforeFrame(Engine& engine, double live) {
     if (mode_ == Mode::Record || over()) return live;
     const MatchReplay::Frame& f = tape_.frames[frame_];
     engine.time.timeScale = f.timeScale;
-    if (Joystick* stick = Joystick::find("Movement")) stick->hold(f.stick);
+    if (Joystick* stick = Joystick::find(engine, "Movement")) stick->hold(f.stick);
     // As the window's key reader sets it: on every fighter not yet an opponent.
     for (BK_Inputs* in : engine.findComponents<BK_Inputs>())
         if (!in->simpleAI) in->slowMotion_Input = f.slowMotion;

@@ -58,7 +58,7 @@ void StartupScene::addMusicPlayer(Scene& scene) {
     src.spatial = false;
     src.ignoreListenerVolume = true;
     src.playOnStart = true;
-    src.setVolume(SettingValueManager::GetInstance()->GetCurrentMusicVolume());
+    src.setVolume(SettingValueManager::GetInstance(scene.engine())->GetCurrentMusicVolume());
 }
 
 void StartupScene::buildStartup(Scene& scene) {

@@ -49,18 +49,18 @@ const PropSpec kProps[] = {
 };
 // clang-format on
 
-std::shared_ptr<const Mesh> meshFor(const PropSpec& p) {
+std::shared_ptr<const Mesh> meshFor(Engine& engine, const PropSpec& p) {
     switch (p.shape) {
     case Shape::Box:
-        return Mesh::box(p.size);
+        return Mesh::box(engine, p.size);
     case Shape::Sphere:
-        return Mesh::sphere(p.size.x);
+        return Mesh::sphere(engine, p.size.x);
     case Shape::Capsule:
-        return Mesh::capsule(p.size.x, p.size.y);
+        return Mesh::capsule(engine, p.size.x, p.size.y);
     case Shape::Cylinder:
-        return Mesh::cylinder(p.size.x, p.size.y);
+        return Mesh::cylinder(engine, p.size.x, p.size.y);
     }
-    return Mesh::box(p.size);
+    return Mesh::box(engine, p.size);
 }
 
 void addCollider(SceneObject& o, const PropSpec& p) {
@@ -87,7 +87,7 @@ SceneObject& solid(Scene& scene, const std::string& name, const Vec3& size, cons
                    const Quat& rotation, const Vec3& color) {
     SceneObject& o = scene.createObject(name);
     o.transform().setPositionAndRotation(position, rotation);
-    o.addComponent<MeshRenderer>(Mesh::box(size), Material::ofColor(color, 0.05f));
+    o.addComponent<MeshRenderer>(Mesh::box(scene.engine(), size), Material::ofColor(color, 0.05f));
     o.addComponent<BoxCollider>().size = size;
     return o;
 }
@@ -99,10 +99,10 @@ void buildFloor(Scene& scene) {
     // The floor has nothing under it to shade; keeping it out of the shadow
     // map saves filling the whole map every frame.
     floor.getComponent<MeshRenderer>()->castShadows = false;
-    int ground = Layers::nameToLayer("Ground");
+    int ground = scene.engine().layers.nameToLayer("Ground");
     if (ground >= 0) floor.layer = ground;
     // Darker tiles laid on the floor give the eye a scale and a sense of depth.
-    auto tile = Mesh::plane(Vec2(2.0f));
+    auto tile = Mesh::plane(scene.engine(), Vec2(2.0f));
     SceneObject& tiles = scene.createObject("Floor Tiles");
     for (int x = 0; x < int(h); ++x)
         for (int z = 0; z < int(h); ++z) {
@@ -128,19 +128,20 @@ void buildFloor(Scene& scene) {
             0};
         SceneObject& o = scene.createObject(post.name);
         o.transform().setPosition(post.position);
-        o.addComponent<MeshRenderer>(meshFor(post), Material::ofColor(post.color, 0.1f));
+        o.addComponent<MeshRenderer>(meshFor(o.engine(), post),
+                                     Material::ofColor(post.color, 0.1f));
         addCollider(o, post);
     }
 }
 
 void buildProps(Scene& scene) {
-    int objects = Layers::nameToLayer("Objects");
+    int objects = scene.engine().layers.nameToLayer("Objects");
     for (const PropSpec& p : kProps) {
         SceneObject& o = scene.createObject(p.name);
         o.tag = TestArena::kPropTag;
         if (objects >= 0) o.layer = objects;
         o.transform().setPositionAndRotation(p.position, euler(p.euler));
-        o.addComponent<MeshRenderer>(meshFor(p), Material::ofColor(p.color, 0.25f));
+        o.addComponent<MeshRenderer>(meshFor(o.engine(), p), Material::ofColor(p.color, 0.25f));
         addCollider(o, p);
         auto& body = o.addComponent<RigidBody>();
         body.setMass(p.mass);
@@ -210,9 +211,9 @@ void TestArena::addStandIns(Scene& scene, int count) {
             part.transform().setLocalPosition(p.offset);
             // Body parts are small on screen: a coarser tessellation than props.
             auto mesh = p.shape == Shape::Capsule
-                            ? Mesh::capsule(p.size.x, p.size.y, Mesh::Axis::Y, 12, 8)
-                        : p.shape == Shape::Sphere ? Mesh::sphere(p.size.x, 16, 12)
-                                                   : Mesh::box(p.size);
+                            ? Mesh::capsule(f.engine(), p.size.x, p.size.y, Mesh::Axis::Y, 12, 8)
+                        : p.shape == Shape::Sphere ? Mesh::sphere(f.engine(), p.size.x, 16, 12)
+                                                   : Mesh::box(f.engine(), p.size);
             part.addComponent<MeshRenderer>(mesh,
                                             Material::ofColor(p.skin ? skin : teams[i % 2], 0.2f));
         }

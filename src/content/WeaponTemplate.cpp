@@ -58,7 +58,8 @@ struct Builder {
     BoxCollider& box(const char* name, float z, const Vec3& size, const Vec3& color,
                      const Vec3& offset = Vec3(0)) {
         BoxCollider& c = shapeBox(name, z, size, offset);
-        c.object().addComponent<MeshRenderer>(Mesh::box(size), Material::ofColor(color, 0.35f));
+        c.object().addComponent<MeshRenderer>(Mesh::box(c.object().engine(), size),
+                                              Material::ofColor(color, 0.35f));
         return c;
     }
     // A rod along z, length end to end, drawn.
@@ -67,7 +68,8 @@ struct Builder {
         SceneObject& v = c.object().createChild("Mesh");
         v.layer = layer;
         v.transform().setLocalRotation(euler(90, 0, 0)); // the mesh's +y along +z
-        v.addComponent<MeshRenderer>(Mesh::capsule(radius, length), Material::ofColor(color, 0.2f));
+        v.addComponent<MeshRenderer>(Mesh::capsule(v.engine(), radius, length),
+                                     Material::ofColor(color, 0.2f));
         return c;
     }
     // The same shapes undrawn. A loose melee weapon lies on one of these
@@ -187,7 +189,7 @@ void gun(Builder& b, BK_WeaponAttributes& a, const WeaponCatalog::Weapon& w) {
 }
 
 void build(SceneObject& root, const WeaponCatalog::Weapon& w) {
-    defineGameLayers();
+    defineGameLayers(root.engine());
     const int layer = GameLayers::kObjects;
     root.name = w.name;
     root.layer = layer;
@@ -269,7 +271,7 @@ std::vector<Template> WeaponTemplate::all() {
 
 Template WeaponTemplate::shell() {
     return [](SceneObject& o) {
-        defineGameLayers();
+        defineGameLayers(o.engine());
         // Shells bounce off the level and each other, never off a fighter:
         // a case flying out of a gun is no blow.
         PhysicsWorld& world = PhysicsWorld::of(o.engine());
@@ -280,7 +282,7 @@ Template WeaponTemplate::shell() {
         const float r = 0.008f, h = 0.035f;
         SceneObject& v = o.createChild("Mesh");
         v.layer = o.layer;
-        v.addComponent<MeshRenderer>(Mesh::cylinder(r, h),
+        v.addComponent<MeshRenderer>(Mesh::cylinder(v.engine(), r, h),
                                      Material::ofColor({0.85f, 0.65f, 0.2f}, 0.6f));
         auto& c = o.addComponent<CapsuleCollider>();
         c.radius = r;

@@ -2,35 +2,29 @@
 
 namespace bk {
 
-std::function<SceneContainers()>& FighterLinks::containersFn() {
-    static std::function<SceneContainers()> fn;
-    return fn;
+FighterLinks& FighterLinks::of(Engine& engine) {
+    return engine.state<FighterLinks>();
 }
 
-SceneContainers FighterLinks::containers() {
-    auto& fn = containersFn();
-    return fn ? fn() : SceneContainers{};
-}
-
-FighterLinks::Results& FighterLinks::results() {
-    static Results r;
-    return r;
-}
-
-void FighterLinks::ShowWin() {
-    if (results().win) results().win();
-}
-
-void FighterLinks::ShowLose() {
-    if (results().lose) results().lose();
-}
-
-void FighterLinks::setResults(std::function<void()> showWin, std::function<void()> showLose) {
-    results() = {std::move(showWin), std::move(showLose)};
+SceneContainers FighterLinks::containers() const {
+    return containers_ ? containers_() : SceneContainers{};
 }
 
 void FighterLinks::setContainers(std::function<SceneContainers()> fn) {
-    containersFn() = std::move(fn);
+    containers_ = std::move(fn);
+}
+
+void FighterLinks::ShowWin() const {
+    if (win_) win_();
+}
+
+void FighterLinks::ShowLose() const {
+    if (lose_) lose_();
+}
+
+void FighterLinks::setResults(std::function<void()> showWin, std::function<void()> showLose) {
+    win_ = std::move(showWin);
+    lose_ = std::move(showLose);
 }
 
 } // namespace bk

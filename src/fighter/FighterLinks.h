@@ -2,9 +2,11 @@
 // What a fighter asks of the match around it. The fighter package cannot see
 // the game layer, so the game layer answers through these links when it is
 // present (see CointainerManager::ProvideToFighters); a fighter on its own (the
-// lab, fighter tests) gets empty answers and keeps its own fields.
+// lab, fighter tests) gets empty answers and keeps its own fields. The links
+// belong to an engine, as its fighters and match do.
 #include <functional>
 
+#include "platform/scene/Engine.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/Transform.h"
 
@@ -24,22 +26,22 @@ struct SceneContainers {
 
 class FighterLinks {
 public:
+    // The engine's links: each engine's fighters ask their own match.
+    static FighterLinks& of(Engine& engine);
+
     // The scene's containers; all none when no game layer answers.
-    static SceneContainers containers();
-    static void setContainers(std::function<SceneContainers()> fn);
+    SceneContainers containers() const;
+    void setContainers(std::function<SceneContainers()> fn);
 
     // The match's result screens (the game manager's ShowWin / ShowLose, found
     // through its singleton); nothing happens when no game layer answers.
-    static void ShowWin();
-    static void ShowLose();
-    static void setResults(std::function<void()> showWin, std::function<void()> showLose);
+    void ShowWin() const;
+    void ShowLose() const;
+    void setResults(std::function<void()> showWin, std::function<void()> showLose);
 
 private:
-    static std::function<SceneContainers()>& containersFn();
-    struct Results {
-        std::function<void()> win, lose;
-    };
-    static Results& results();
+    std::function<SceneContainers()> containers_;
+    std::function<void()> win_, lose_;
 };
 
 } // namespace bk

@@ -8,43 +8,44 @@
 namespace bk {
 
 namespace {
-AdsService& ads() {
-    return AdsService::current();
+AdsService& ads(Engine& engine) {
+    return AdsService::current(engine);
 }
 } // namespace
 
 void AdsShowManager::onCreate() {
-    if (!ads().isInitialized()) ads().initialize();
+    if (!ads(engine()).isInitialized()) ads(engine()).initialize();
 }
 
 void AdsShowManager::onStart() {
     if (isSlpash) return;
     if (!isStartScene)
         ShowInterstitial();
-    else if (!ads().consentRecorded())
+    else if (!ads(engine()).consentRecorded())
         OpenConsentWindow();
-    if (ads().adsAllowed()) ads().showBanner();
+    if (ads(engine()).adsAllowed()) ads(engine()).showBanner();
 }
 
 void AdsShowManager::ShowBanner() {
-    ads().showBanner();
+    ads(engine()).showBanner();
 }
 
 void AdsShowManager::ShowInterstitial() {
-    if (ads().interstitialAvailable() && ads().adsAllowed()) ads().showInterstitial();
+    if (ads(engine()).interstitialAvailable() && ads(engine()).adsAllowed())
+        ads(engine()).showInterstitial();
 }
 
 namespace {
 // Plays the rewarded video with `done` as its end, or shows the caller's
 // notice at once when there is none to play.
 template <class Manager> void rewarded(AdsShowManager& self, void (AdsShowManager::*done)(bool)) {
-    if (!ads().rewardedVideoAvailable() || !ads().adsAllowed()) {
-        if (Manager* m = Manager::GetInstance()) m->ShowFailed(true);
+    if (!ads(self.engine()).rewardedVideoAvailable() || !ads(self.engine()).adsAllowed()) {
+        if (Manager* m = Manager::GetInstance(self.engine())) m->ShowFailed(true);
         return;
     }
     // The service answers after the video closes; this manager may be gone by then.
     Handle<AdsShowManager> me(&self);
-    ads().showRewardedVideo([me, done](bool completed) {
+    ads(self.engine()).showRewardedVideo([me, done](bool completed) {
         if (AdsShowManager* m = me.get()) (m->*done)(completed);
     });
 }
@@ -59,7 +60,7 @@ void AdsShowManager::ShowRewardedSpin() {
 }
 
 void AdsShowManager::CompleteMethodSpin(bool completed) {
-    MainMenuManager* mm = MainMenuManager::GetInstance();
+    MainMenuManager* mm = MainMenuManager::GetInstance(engine());
     if (!mm) return;
     if (completed)
         mm->DoSpinNow();
@@ -68,7 +69,7 @@ void AdsShowManager::CompleteMethodSpin(bool completed) {
 }
 
 void AdsShowManager::CompleteMethod(bool completed) {
-    GameManager* gm = GameManager::GetInstance();
+    GameManager* gm = GameManager::GetInstance(engine());
     if (!gm) return;
     if (completed)
         gm->ShowReward();
@@ -78,7 +79,7 @@ void AdsShowManager::CompleteMethod(bool completed) {
 
 void AdsShowManager::OpenConsentWindow() {
     Handle<AdsShowManager> self(this);
-    ads().showConsentPopup([self] {
+    ads(engine()).showConsentPopup([self] {
         if (AdsShowManager* m = self.get()) m->ConsentPopupClosed();
     });
 }

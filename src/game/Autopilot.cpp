@@ -23,11 +23,11 @@ void Autopilot::onEnable() {
 }
 
 void Autopilot::onDisable() {
-    if (Joystick* j = Joystick::find(joystickName)) j->release();
+    if (Joystick* j = Joystick::find(engine(), joystickName)) j->release();
 }
 
 void Autopilot::onFrame() {
-    Joystick* stick = Joystick::find(joystickName);
+    Joystick* stick = Joystick::find(engine(), joystickName);
     if (!stick) return;
     BK_Dependencies* f = fighter.get();
     Transform* t = target.get();

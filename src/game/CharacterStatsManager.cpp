@@ -63,7 +63,7 @@ Vec4 CharacterStatsManager::FromHex(std::string_view text) {
 
 void CharacterStatsManager::tagAsEnemy() {
     object().tag = kEnemyTag;
-    if (int layer = Layers::nameToLayer(kEnemyLayer); layer >= 0) object().layer = layer;
+    if (int layer = engine().layers.nameToLayer(kEnemyLayer); layer >= 0) object().layer = layer;
     dependencies->player->rootPhysics->object().tag = kEnemyTag;
 }
 
@@ -85,7 +85,7 @@ void CharacterStatsManager::ApplyEnemy() {
 }
 
 void CharacterStatsManager::onStart() {
-    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance());
+    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance(engine()));
     ApplyEnemy();
     // A template without a stat set has nothing to apply; the catalogue
     // refuses one, so this only guards hand-made fighters.

@@ -9,7 +9,7 @@
 namespace bk {
 
 SaveManager& ChoosenWep::save() {
-    if (!chapterStats) chapterStats = Handle<SaveManager>(SaveManager::GetInstance());
+    if (!chapterStats) chapterStats = Handle<SaveManager>(SaveManager::GetInstance(engine()));
     return *chapterStats;
 }
 

@@ -4,10 +4,10 @@
 
 namespace bk {
 
-void CointainerManager::ProvideToFighters() {
-    FighterLinks::setContainers([] {
+void CointainerManager::ProvideToFighters(Engine& engine) {
+    FighterLinks::of(engine).setContainers([&engine] {
         SceneContainers out;
-        if (CointainerManager* c = GetInstance()) {
+        if (CointainerManager* c = GetInstance(engine)) {
             out.weaponContainer = c->weaponContainer;
             out.dismemberContainer = c->dismemberContainer;
             out.shellContainer = c->shellContainer;

@@ -27,8 +27,8 @@ public:
     std::vector<Template> weaponList;
 
     // Lets fighter components reach the holder (through GetInstance) when
-    // they are created; the game calls it once at start-up.
-    static void ProvideToFighters();
+    // they are created; the game calls it once for each engine it makes.
+    static void ProvideToFighters(Engine& engine);
 };
 
 } // namespace bk

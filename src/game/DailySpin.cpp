@@ -35,14 +35,14 @@ int DailySpin::coinsInSlot(int slot) {
 
 void DailySpin::onStart() {
     rewardModels = std::make_unique<RewardModels>();
-    if (!saveSystem) saveSystem = Handle<SaveManager>(SaveManager::GetInstance());
-    if (!mainMenuManager) mainMenuManager = Handle<ShopManager>(ShopManager::GetInstance());
+    if (!saveSystem) saveSystem = Handle<SaveManager>(SaveManager::GetInstance(engine()));
+    if (!mainMenuManager) mainMenuManager = Handle<ShopManager>(ShopManager::GetInstance(engine()));
 }
 
 void DailySpin::pay(const RewardModels& prize) {
     if (prize.rewardObtained != RewardModels::RewardType::diamond) return;
     SaveManager* save = saveSystem.get();
-    if (!save) save = SaveManager::GetInstance();
+    if (!save) save = SaveManager::GetInstance(engine());
     if (save) save->SetOwnedMoney(save->GetOwnedMoney() + prize.quantity);
 }
 

@@ -19,7 +19,7 @@ const RigidBody* pelvisOf(const Handle<SceneObject>& fighter) {
 } // namespace
 
 void FightCentreLock::onFrame() {
-    const GameManager* g = GameManager::GetInstance();
+    const GameManager* g = GameManager::GetInstance(engine());
     if (!g) return;
     const RigidBody* a = pelvisOf(g->playerGO);
     const RigidBody* b = pelvisOf(g->enemyGO);

@@ -32,7 +32,7 @@ const Template* pick(Engine& engine, const std::vector<Template>& list, int& ind
 } // namespace
 
 SaveManager& GameManager::save() {
-    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance());
+    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance(engine()));
     return *saveManager;
 }
 
@@ -162,13 +162,13 @@ void GameManager::PlaySFXMenu() {
     src->playOneShot(audioClip[std::size_t(engine().random.range(0, int(audioClip.size()) - 1))]);
 }
 
-void GameManager::ProvideToFighters() {
-    FighterLinks::setResults(
-        [] {
-            if (GameManager* g = GetInstance()) g->ShowWin();
+void GameManager::ProvideToFighters(Engine& engine) {
+    FighterLinks::of(engine).setResults(
+        [&engine] {
+            if (GameManager* g = GetInstance(engine)) g->ShowWin();
         },
-        [] {
-            if (GameManager* g = GetInstance()) g->ShowLose();
+        [&engine] {
+            if (GameManager* g = GetInstance(engine)) g->ShowLose();
         });
 }
 

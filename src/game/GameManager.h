@@ -89,8 +89,8 @@ public:
     void PlaySFXMenu();
 
     // Lets the fighters' health ask this scene's manager for the result
-    // screens; the game calls it once at start-up.
-    static void ProvideToFighters();
+    // screens; the game calls it once for each engine it makes.
+    static void ProvideToFighters(Engine& engine);
 
     // Read-only views for the lab and tests.
     bool winShown() const { return shownWin; }

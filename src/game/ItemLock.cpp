@@ -11,7 +11,7 @@
 namespace bk {
 
 SaveManager& ItemLock::save() {
-    if (!chapterStats) chapterStats = Handle<SaveManager>(SaveManager::GetInstance());
+    if (!chapterStats) chapterStats = Handle<SaveManager>(SaveManager::GetInstance(engine()));
     return *chapterStats;
 }
 
@@ -47,11 +47,11 @@ void ItemLock::UnlockWeapon() {
 
 // The unlock flags are the shop's own keys, beside the save manager's.
 void ItemLock::SetIsUnlocked(int v) {
-    KeyValueStore::shared().setInt(PERFNAME, v);
+    KeyValueStore::shared(engine()).setInt(PERFNAME, v);
 }
 
 bool ItemLock::GetIsUnlocked() {
-    return KeyValueStore::shared().getInt(PERFNAME, 0) != 0;
+    return KeyValueStore::shared(engine()).getInt(PERFNAME, 0) != 0;
 }
 
 } // namespace bk

@@ -6,7 +6,7 @@
 namespace bk {
 
 void LoadScene::LoadSceneString(int buildIndex) {
-    if (SaveManager* save = SaveManager::GetInstance()) save->SetChoosenScene(buildIndex);
+    if (SaveManager* save = SaveManager::GetInstance(engine())) save->SetChoosenScene(buildIndex);
     // The loading scene runs as fast as it can; the scene it opens sets its own rate.
     engine().settings.vSyncCount = 0;
     engine().settings.targetFrameRate = 200;

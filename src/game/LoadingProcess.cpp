@@ -15,7 +15,7 @@ void LoadingProcess::onStart() {
 }
 
 Task LoadingProcess::Load() {
-    SaveManager* save = SaveManager::GetInstance();
+    SaveManager* save = SaveManager::GetInstance(engine());
     op_ = engine().loadSceneAsync(save ? save->GetChoosenScene() : 1);
     // A scene that does not exist leaves this one on screen.
     if (!op_) co_return;

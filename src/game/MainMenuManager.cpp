@@ -28,13 +28,13 @@ void showGroup(const Handle<CanvasGroup>& g, bool show) {
 } // namespace
 
 SaveManager& MainMenuManager::save() {
-    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance());
+    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance(engine()));
     return *saveManager;
 }
 
 void MainMenuManager::onStart() {
     save();
-    if (!shopManager) shopManager = Handle<ShopManager>(ShopManager::GetInstance());
+    if (!shopManager) shopManager = Handle<ShopManager>(ShopManager::GetInstance(engine()));
     if (!dailySpinMain) dailySpinMain = Handle<DailySpin>(object().getComponent<DailySpin>());
     if (!audioSource) audioSource = Handle<AudioSource>(object().getComponent<AudioSource>());
     OpenMainMenuCanvas(true);
@@ -44,7 +44,8 @@ void MainMenuManager::onStart() {
             musicManager = Handle<AudioSource>(src);
         }
     if (!settingValueManager)
-        settingValueManager = Handle<SettingValueManager>(SettingValueManager::GetInstance());
+        settingValueManager =
+            Handle<SettingValueManager>(SettingValueManager::GetInstance(engine()));
     if (Text* t = txtStage.get()) t->text = "STAGE " + floatText(save().GetStage());
     ownedDialySpin = save().GetOwnedTicketSPin();
     RefreshAttempt();
@@ -61,8 +62,8 @@ void MainMenuManager::onStart() {
 void MainMenuManager::onDestroy() {
     // Straight to the store under the save manager's public key: the menu's
     // scene is being taken down, its save manager perhaps already gone.
-    KeyValueStore::shared().setString(SaveManager::LASLOGININFOMEATIONKE,
-                                      Clock::formatLocal(Clock::now()));
+    KeyValueStore::shared(engine()).setString(SaveManager::LASLOGININFOMEATIONKE,
+                                              Clock::formatLocal(Clock::now()));
 }
 
 void MainMenuManager::OpenMainMenuCanvas(bool show) {

@@ -7,40 +7,40 @@
 namespace bk {
 
 namespace {
-KeyValueStore& store() {
-    return KeyValueStore::shared();
+KeyValueStore& store(Engine& engine) {
+    return KeyValueStore::shared(engine);
 }
 } // namespace
 
 void SettingValueManager::SetCurrentGraphics(int v) {
-    store().setInt(SELECTEDGRAPHICSKEY, v);
+    store(engine()).setInt(SELECTEDGRAPHICSKEY, v);
 }
 int SettingValueManager::GetCurrentGraphics() {
-    return store().getInt(SELECTEDGRAPHICSKEY, 0);
+    return store(engine()).getInt(SELECTEDGRAPHICSKEY, 0);
 }
 void SettingValueManager::SetCurrentMusicVolume(float v) {
-    store().setFloat(CURRENTVOLUMEMUSIC, v);
+    store(engine()).setFloat(CURRENTVOLUMEMUSIC, v);
 }
 float SettingValueManager::GetCurrentMusicVolume() {
-    return store().getFloat(CURRENTVOLUMEMUSIC, 0.7f);
+    return store(engine()).getFloat(CURRENTVOLUMEMUSIC, 0.7f);
 }
 void SettingValueManager::SetCurrentSFXVolume(float v) {
-    store().setFloat(CURRENTVOLUMESFX, v);
+    store(engine()).setFloat(CURRENTVOLUMESFX, v);
 }
 float SettingValueManager::GetCurrentSFXVolume() {
-    return store().getFloat(CURRENTVOLUMESFX, 1.0f);
+    return store(engine()).getFloat(CURRENTVOLUMESFX, 1.0f);
 }
 void SettingValueManager::SetShowDmg(float v) {
-    store().setFloat(SHOWDMGNUMBERKEY, v);
+    store(engine()).setFloat(SHOWDMGNUMBERKEY, v);
 }
 float SettingValueManager::GetShowDmg() {
-    return std::min(store().getFloat(SHOWDMGNUMBERKEY, 1.0f), 1.0f);
+    return std::min(store(engine()).getFloat(SHOWDMGNUMBERKEY, 1.0f), 1.0f);
 }
 void SettingValueManager::SetShowHitEffect(float v) {
-    store().setFloat(SHOWHITEFFECTKEY, v);
+    store(engine()).setFloat(SHOWHITEFFECTKEY, v);
 }
 float SettingValueManager::GetShowHitEffect() {
-    return std::min(store().getFloat(SHOWHITEFFECTKEY, 1.0f), 1.0f);
+    return std::min(store(engine()).getFloat(SHOWHITEFFECTKEY, 1.0f), 1.0f);
 }
 
 void SettingValueManager::onStart() {

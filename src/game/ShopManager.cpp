@@ -22,12 +22,13 @@ void setAt(const std::vector<Handle<SceneObject>>& list, int index, bool on) {
 } // namespace
 
 SaveManager& ShopManager::save() {
-    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance());
+    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance(engine()));
     return *saveManager;
 }
 
 MainMenuManager* ShopManager::menu() {
-    if (!mainMenuManager) mainMenuManager = Handle<MainMenuManager>(MainMenuManager::GetInstance());
+    if (!mainMenuManager)
+        mainMenuManager = Handle<MainMenuManager>(MainMenuManager::GetInstance(engine()));
     return mainMenuManager.get();
 }
 

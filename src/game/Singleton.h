@@ -1,9 +1,9 @@
 #pragma once
 // Base of the game layer's managers: at most one live instance per manager
-// type, reachable from anywhere, found in the loaded scenes or made on demand.
+// type and engine, reached through that engine, found in its loaded scenes or
+// made on demand.
 #include <cxxabi.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,9 +15,9 @@ namespace bk {
 
 template <class T> class Singleton : public Component {
 public:
-    static T* GetInstance() {
-        if (quitting()) return nullptr;
-        Engine& engine = Engine::current();
+    static T* GetInstance(Engine& engine) {
+        if (engine.quitting()) return nullptr;
+        Handle<T>& instance = slot(engine);
         if (!instance) {
             if (T* found = engine.findComponent<T>()) instance = Handle<T>(found);
         }
@@ -30,21 +30,17 @@ public:
     }
 
     // Destroys the registered component (not its object); the next access searches again.
-    static void RemoveInstance() {
-        if (T* t = instance.get()) t->engine().destroy(*t);
+    static void RemoveInstance(Engine& engine) {
+        if (T* t = slot(engine).get()) engine.destroy(*t);
     }
 
     void onCreate() override {
+        Handle<T>& instance = slot(engine());
         if (!instance) {
             instance = Handle<T>(static_cast<T*>(this));
         } else if (instance.get() != static_cast<T*>(this)) {
             engine().destroy(object());
         }
-    }
-
-    void onQuit() override {
-        m_applicationIsQuitting = true;
-        quitEngine_ = Engine::current().id();
     }
 
     // The class name alone, such as "GameManager".
@@ -57,21 +53,14 @@ public:
         return cut == std::string::npos ? n : n.substr(cut + 2);
     }
 
-protected:
-    static inline Handle<T> instance;
-    // Set once the application has begun to quit; never cleared for that run.
-    // A later engine in the same process (a new run, as tests make) starts afresh.
-    static inline bool m_applicationIsQuitting = false;
-
 private:
-    // No manager is found or made once quitting has begun, whether or not one
-    // of this type was there to hear it.
-    static bool quitting() {
-        if (!Engine::hasCurrent()) return true;
-        Engine& e = Engine::current();
-        return e.quitting() || (m_applicationIsQuitting && quitEngine_ == e.id());
-    }
-    static inline std::uint64_t quitEngine_ = 0;
+    // Each engine keeps its own registered instance. No manager is found or
+    // made once its engine has begun to quit, whether or not one of this type
+    // was there to hear it; a later engine (a new run, as tests make) starts afresh.
+    struct Slot {
+        Handle<T> instance;
+    };
+    static Handle<T>& slot(Engine& engine) { return engine.state<Slot>().instance; }
 };
 
 } // namespace bk

@@ -11,7 +11,7 @@
 namespace bk {
 
 SaveManager& UpgradeLevel::save() {
-    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance());
+    if (!saveManager) saveManager = Handle<SaveManager>(SaveManager::GetInstance(engine()));
     return *saveManager;
 }
 

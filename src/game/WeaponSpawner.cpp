@@ -10,7 +10,7 @@
 namespace bk {
 
 void WeaponSpawner::onStart() {
-    if (!gameManager) gameManager = Handle<GameManager>(GameManager::GetInstance());
+    if (!gameManager) gameManager = Handle<GameManager>(GameManager::GetInstance(engine()));
     startTask(SpawnFirstWeapon());
 }
 
@@ -32,7 +32,7 @@ void WeaponSpawner::DoSpawnWeapon() {
     const Template& t = weaponList[std::size_t(rnd.range(0, int(weaponList.size()) - 1))];
     float x = (spawnPos ? spawnPos->position().x : 0) + rnd.range(-10.0f, 11.0f);
     // Loose weapons lie under the scene's weapon container and go back to it.
-    CointainerManager* c = CointainerManager::GetInstance();
+    CointainerManager* c = CointainerManager::GetInstance(engine());
     Transform* parent = c ? c->weaponContainer.get() : nullptr;
     weapon = &engine().instantiate(t, {x, 10, 0}, kIdentity, parent);
     ++drops;

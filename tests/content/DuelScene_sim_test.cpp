@@ -46,7 +46,7 @@ TEST_P(StickWalk, GoesWhereTheStickPointsOnScreenAtTheWalkingSpeed) {
     DuelScene::putOpponentAside(f);
 
     engine.run(0.5);
-    Joystick* stick = Joystick::find("Movement");
+    Joystick* stick = Joystick::find(engine, "Movement");
     ASSERT_NE(stick, nullptr);
     stick->drive(GetParam().stick);
     // A second to turn and come up to speed, then two at it.

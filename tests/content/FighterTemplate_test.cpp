@@ -70,7 +70,7 @@ TEST_F(FighterTemplateTest, PartsHangFromTheirParentsAsTheJointTreeSays) {
         {p.handRightJoint, p.armRightPhysics}, {p.legLeftJoint, p.rootPhysics},
         {p.legRightJoint, p.rootPhysics},      {p.footLeftJoint, p.legLeftPhysics},
         {p.footRightJoint, p.legRightPhysics}};
-    const int brawlkin = Layers::nameToLayer("Brawlkin");
+    const int brawlkin = engine.layers.nameToLayer("Brawlkin");
     for (const Link& l : tree) {
         SCOPED_TRACE(l.joint->object().name);
         EXPECT_EQ(l.joint->connectedBody.get(), l.parent.get());

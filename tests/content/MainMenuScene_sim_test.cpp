@@ -33,10 +33,10 @@ Pose poseOf(Engine& e, int i) {
 }
 
 TEST(MainMenuSceneSim, EveryFighterOnShowStandsOnItsDrivesAndComesBackStanding) {
-    KeyValueStore::useInMemory();
-    CointainerManager::ProvideToFighters();
-    GameManager::ProvideToFighters();
     Engine engine;
+    KeyValueStore::useInMemory(engine);
+    CointainerManager::ProvideToFighters(engine);
+    GameManager::ProvideToFighters(engine);
     engine.addSystem<Input>();
     PhysicsWorld::of(engine);
     UiSystem& ui = UiSystem::of(engine);

@@ -30,11 +30,12 @@ namespace {
 
 constexpr double kFrame = 0.02;
 
-// The menu and the match in an engine of their own, on the shared store.
+// The menu and the match in an engine of their own, on its own in-memory store.
 struct MenuRun {
     MenuRun() {
-        CointainerManager::ProvideToFighters();
-        GameManager::ProvideToFighters();
+        KeyValueStore::useInMemory(engine);
+        CointainerManager::ProvideToFighters(engine);
+        GameManager::ProvideToFighters(engine);
         engine.addSystem<Input>();
         PhysicsWorld::of(engine);
         UiSystem::of(engine);
@@ -83,15 +84,13 @@ struct MenuRun {
         }
         return out;
     }
-    SaveManager& save() { return *SaveManager::GetInstance(); }
+    SaveManager& save() { return *SaveManager::GetInstance(engine); }
 
     Engine engine;
 };
 
-class MainMenuSceneTest : public ::testing::Test {
-protected:
-    void SetUp() override { KeyValueStore::useInMemory(); }
-};
+// Each run's engine has a fresh in-memory store of its own.
+class MainMenuSceneTest : public ::testing::Test {};
 
 TEST_F(MainMenuSceneTest, AFreshInstallShowsTheMenuTenThousandCoinsAndTheFirstFighterChosen) {
     MenuRun m;
@@ -110,7 +109,7 @@ TEST_F(MainMenuSceneTest, AFreshInstallShowsTheMenuTenThousandCoinsAndTheFirstFi
     EXPECT_TRUE(m.engine.find("Canvas/ShopScreen/Card0/Chosen")) << "the first fighter is chosen";
     EXPECT_FALSE(m.engine.find("Canvas/ShopScreen/Card0/PickButton/Lock"))
         << "the first fighter is owned";
-    EXPECT_EQ(KeyValueStore::shared().getInt(ShopCatalog::assets().cards[0].key, 0), 1);
+    EXPECT_EQ(KeyValueStore::shared(m.engine).getInt(ShopCatalog::assets().cards[0].key, 0), 1);
 }
 
 TEST_F(MainMenuSceneTest, NextAndPreviousWrapAroundByButtonAndByArrowKey) {
@@ -314,7 +313,8 @@ TEST_F(MainMenuSceneTest, ThePlayButtonStartsAMatchWithTheChosenFighterAndTheMen
     ASSERT_TRUE(gm->playerGO);
     EXPECT_EQ(gm->playerGO->name, chosen.fighter);
     EXPECT_FALSE(m.engine.findComponent<MainMenuManager>());
-    EXPECT_NE(KeyValueStore::shared().getString(SaveManager::LASLOGININFOMEATIONKE, "none"), "none")
+    EXPECT_NE(KeyValueStore::shared(m.engine).getString(SaveManager::LASLOGININFOMEATIONKE, "none"),
+              "none")
         << "leaving the menu is the last visit";
 
     gm->ShowLose();

@@ -23,9 +23,9 @@ namespace {
 class MatchFallsTest : public ::testing::Test {
 protected:
     MatchFallsTest() {
-        KeyValueStore::useInMemory();
-        CointainerManager::ProvideToFighters();
-        GameManager::ProvideToFighters();
+        KeyValueStore::useInMemory(engine);
+        CointainerManager::ProvideToFighters(engine);
+        GameManager::ProvideToFighters(engine);
         PhysicsWorld::of(engine);
         MatchScene::registerScene(engine);
         engine.loadScene(MatchScene::kBuildIndex);

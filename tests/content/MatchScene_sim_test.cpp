@@ -41,12 +41,12 @@ namespace {
 
 constexpr double kFrame = 0.02;
 
-// The match scene in an engine of its own, on a fresh store. One at a time:
-// the managers are one per process.
+// The match scene in an engine of its own, on a fresh in-memory store.
 struct MatchRun {
     explicit MatchRun(std::uint64_t seed = 1, bool autopilot = false) : engine(seed) {
-        CointainerManager::ProvideToFighters();
-        GameManager::ProvideToFighters();
+        KeyValueStore::useInMemory(engine);
+        CointainerManager::ProvideToFighters(engine);
+        GameManager::ProvideToFighters(engine);
         engine.addSystem<Input>(); // before the interface, which reads it
         PhysicsWorld::of(engine);
         UiSystem::of(engine);
@@ -78,7 +78,7 @@ struct MatchRun {
         Button* b = UiSystem::of(engine).focus();
         return b ? b->object().name : "";
     }
-    SaveManager& save() { return *SaveManager::GetInstance(); }
+    SaveManager& save() { return *SaveManager::GetInstance(engine); }
     const LevelCatalog::Level& level() {
         for (const LevelCatalog::Level& l : LevelCatalog::assets().levels)
             if (engine.find(l.name)) return l;
@@ -88,10 +88,7 @@ struct MatchRun {
     Engine engine;
 };
 
-class MatchSceneTest : public ::testing::Test {
-protected:
-    void SetUp() override { KeyValueStore::useInMemory(); }
-};
+class MatchSceneTest : public ::testing::Test {};
 
 float flatDistance(const Vec3& a, const Vec3& b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
@@ -101,7 +98,6 @@ TEST_F(MatchSceneTest, MatchStartMakesALevelAndTwoFightersWhoKnowEachOther) {
     std::vector<std::string> levels;
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        KeyValueStore::useInMemory();
         MatchRun m(seed);
         m.open();
         const LevelCatalog::Level& l = m.level();
@@ -229,7 +225,7 @@ TEST_F(MatchSceneTest, ThePlayersDeathShowsTheLoseScreenAndTheStageIsFoughtAgain
 TEST_F(MatchSceneTest, TheBarsTheStageAndTheResultScreensNeverOverlapAtAnySize) {
     // The manager belongs to an engine: ask for it once the match's exists.
     MatchRun m;
-    SaveManager* save = SaveManager::GetInstance();
+    SaveManager* save = SaveManager::GetInstance(m.engine);
     ASSERT_NE(save, nullptr);
     save->SetStage(125);
     m.open();
@@ -260,7 +256,7 @@ TEST_F(MatchSceneTest, TheBarsTheStageAndTheResultScreensNeverOverlapAtAnySize) 
 TEST_F(MatchSceneTest, AFifthStageBringsABossThatIsHeavierAndHasItsHitPointsHalved) {
     // The manager belongs to an engine: ask for it once the match's exists.
     MatchRun m;
-    SaveManager* s = SaveManager::GetInstance();
+    SaveManager* s = SaveManager::GetInstance(m.engine);
     ASSERT_NE(s, nullptr);
     s->SetStage(5);
     s->SetEnemyLevel(1);
@@ -292,7 +288,6 @@ TEST_F(MatchSceneTest, AFifthStageBringsABossThatIsHeavierAndHasItsHitPointsHalv
 
 // Where every part of both fighters is after a few seconds of the autopilot's match.
 std::vector<Vec3> fingerprint(std::uint64_t seed) {
-    KeyValueStore::useInMemory();
     MatchRun m(seed, true);
     m.open();
     m.frames(250);
@@ -348,7 +343,6 @@ TEST_F(MatchSceneTest, TheResultScreensShowBothFighters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KeyValueStore::useInMemory();
         MatchRun m(c.seed, c.end == End::Played);
         m.open();
         if (c.end == End::Played) {

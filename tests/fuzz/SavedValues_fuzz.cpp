@@ -54,7 +54,7 @@ struct Reader {
 
 void savedValues(Reader r) {
     static bk::Engine engine;
-    bk::KeyValueStore& kv = bk::KeyValueStore::useInMemory();
+    bk::KeyValueStore& kv = bk::KeyValueStore::useInMemory(engine);
     while (r.n > 0) {
         const std::uint8_t op = r.take<std::uint8_t>();
         const char* key = kKeys[op % 7];
@@ -74,7 +74,7 @@ void savedValues(Reader r) {
         }
         }
     }
-    bk::SaveManager& s = *bk::SaveManager::GetInstance();
+    bk::SaveManager& s = *bk::SaveManager::GetInstance(engine);
     using S = bk::SaveManager;
     within("stage", s.GetStage(), 1, S::kMaxStage);
     within("player level", s.GetPlayerLevel(), 0, S::kMaxLevel);

@@ -30,9 +30,9 @@ struct Flags {
     bool start = false, splash = false;
 };
 
-RecordingAds& install() {
+RecordingAds& install(Engine& e) {
     auto* ads = new RecordingAds;
-    AdsService::install(std::unique_ptr<AdsService>(ads));
+    AdsService::install(e, std::unique_ptr<AdsService>(ads));
     return *ads;
 }
 
@@ -43,14 +43,12 @@ void open(Engine& e, Flags s) {
     e.frame(0.02);
 }
 
-class AdsShowManagerTest : public ::testing::Test {
-protected:
-    void TearDown() override { AdsService::install(nullptr); }
-};
+// Each test's engine holds its own service.
+class AdsShowManagerTest : public ::testing::Test {};
 
 TEST_F(AdsShowManagerTest, TheSplashSceneOnlyInitialisesTheService) {
-    RecordingAds& ads = install();
     Engine e;
+    RecordingAds& ads = install(e);
     open(e, {false, true});
     EXPECT_EQ(ads.initialised, 1);
     EXPECT_EQ(ads.consents + ads.interstitials + ads.banners, 0);
@@ -60,8 +58,8 @@ TEST_F(AdsShowManagerTest, TheSplashSceneOnlyInitialisesTheService) {
 }
 
 TEST_F(AdsShowManagerTest, TheStartSceneAsksForConsentOnceAndShowsNoInterstitial) {
-    RecordingAds& ads = install();
     Engine e;
+    RecordingAds& ads = install(e);
     open(e, {true, false});
     open(e, {true, false});
     EXPECT_EQ(ads.consents, 1);
@@ -70,8 +68,8 @@ TEST_F(AdsShowManagerTest, TheStartSceneAsksForConsentOnceAndShowsNoInterstitial
 }
 
 TEST_F(AdsShowManagerTest, OtherScenesOpenWithAnInterstitialUnlessAdvertisingIsOff) {
-    RecordingAds& ads = install();
     Engine e;
+    RecordingAds& ads = install(e);
     open(e, {false, false});
     EXPECT_EQ(ads.interstitials, 1);
     EXPECT_EQ(ads.banners, 1);

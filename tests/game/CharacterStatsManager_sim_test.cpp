@@ -30,11 +30,11 @@ namespace {
 class CharacterStatsTest : public PhysicsFixture {
 protected:
     CharacterStatsTest() {
-        KeyValueStore::useInMemory();
+        KeyValueStore::useInMemory(engine);
         bar = &engine.createObject("Bar").addComponent<HealthBar>();
     }
 
-    SaveManager& save() { return *SaveManager::GetInstance(); }
+    SaveManager& save() { return *SaveManager::GetInstance(engine); }
 
     // A fighter of the shipped template carrying the stats manager; the
     // match's flag, when asked, is set after creation as the match sets it.
@@ -118,7 +118,7 @@ TEST_F(CharacterStatsTest, EnemiesAreEasedByTheStageAndBossesLoseHitPoints) {
              Case{7, 20, {120, 12, 6, 3}},
          }) {
         SCOPED_TRACE("stage " + std::to_string(int(c.stage)));
-        KeyValueStore::useInMemory();
+        KeyValueStore::useInMemory(engine);
         save().SetStage(c.stage);
         save().SetEnemyLevel(c.enemyLevel);
         save().SetPlayerLevel(40); // the player's level is not the enemies'
@@ -138,7 +138,7 @@ TEST_F(CharacterStatsTest, AnEnemyIsMadeAnOpponentWithARedBarAndNoCamera) {
     start();
     EXPECT_EQ(d.object().tag, "Enemy");
     EXPECT_EQ(d.player->rootPhysics->object().tag, "Enemy");
-    EXPECT_EQ(d.object().layer, Layers::nameToLayer("Brawlkin (Other)"));
+    EXPECT_EQ(d.object().layer, engine.layers.nameToLayer("Brawlkin (Other)"));
     EXPECT_TRUE(d.inputs->simpleAI);
     EXPECT_FALSE(d.playerCamera->enabled());
     EXPECT_FALSE(d.outOfBound->cameraFollowsThisPlayer);
@@ -162,7 +162,7 @@ TEST_F(CharacterStatsTest, ATemplateThatIsAnEnemyAlreadyIsTaggedAtCreation) {
     BK_Dependencies& d = spawn({CharacterStats{}}, false, true);
     EXPECT_EQ(d.object().tag, "Enemy");
     EXPECT_EQ(d.player->rootPhysics->object().tag, "Enemy");
-    EXPECT_EQ(d.object().layer, Layers::nameToLayer("Brawlkin (Other)"));
+    EXPECT_EQ(d.object().layer, engine.layers.nameToLayer("Brawlkin (Other)"));
     EXPECT_FALSE(d.inputs->simpleAI); // the rest waits for the second step
     start();
     EXPECT_TRUE(d.inputs->simpleAI);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 
@@ -61,7 +63,8 @@ public:
 };
 
 // The menu's spin: the manager with its wheel, spin button, tickets, notice
-// and claim screen, and the advertising manager. One menu at a time.
+// and claim screen, and the advertising manager, in an engine of its own on a
+// fresh in-memory store holding what `saved` writes before the menu opens.
 struct SpinMenu {
     Engine engine;
     ScriptedAds* ads = nullptr;
@@ -69,9 +72,11 @@ struct SpinMenu {
     DailySpin* spin = nullptr;
     Wheel* wheel = nullptr;
 
-    SpinMenu() {
+    explicit SpinMenu(const std::function<void(KeyValueStore&)>& saved = {}) {
+        KeyValueStore& store = KeyValueStore::useInMemory(engine);
+        if (saved) saved(store);
         ads = new ScriptedAds;
-        AdsService::install(std::unique_ptr<AdsService>(ads));
+        AdsService::install(engine, std::unique_ptr<AdsService>(ads));
         engine.registerScene(1, "Menu", [this](Scene& s) {
             SceneObject& o = s.createObject("MainMenuManager");
             mm = &o.addComponent<MainMenuManager>();
@@ -101,20 +106,16 @@ struct SpinMenu {
         engine.loadScene(1);
         engine.frame(kFrame);
     }
-    ~SpinMenu() { AdsService::install(nullptr); }
 
     void seconds(float s) { engine.run(s, kFrame); }
     void press() { mm->dailySpin->click(); }
-    SaveManager& save() { return *SaveManager::GetInstance(); }
+    SaveManager& save() { return *SaveManager::GetInstance(engine); }
     bool claimShown() { return spin->rewardClaimUI->shown(); }
 };
 
 class DailySpinTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        KeyValueStore::useInMemory();
-        Clock::setFixedNow(1766460000);
-    }
+    void SetUp() override { Clock::setFixedNow(1766460000); }
     void TearDown() override { Clock::setFixedNow(std::nullopt); }
 };
 
@@ -157,7 +158,6 @@ TEST_F(DailySpinTest, ASkippedFailedOrMissingVideoSpendsNothingAndShowsTheNotice
                    Case{"failed", true, AdsService::VideoEnd::Failed},
                    Case{"none to show", false, AdsService::VideoEnd::Finished}}) {
         SCOPED_TRACE(c.what);
-        KeyValueStore::useInMemory();
         SpinMenu m;
         m.ads->available = c.available;
         m.ads->end = c.end;
@@ -172,10 +172,8 @@ TEST_F(DailySpinTest, ASkippedFailedOrMissingVideoSpendsNothingAndShowsTheNotice
 }
 
 TEST_F(DailySpinTest, WithNoTicketsTheNoticeShowsWithoutAVideoAndBelowZeroTheButtonGoes) {
-    SaveManager::GetInstance(); // the store's first reader makes the manager
     {
-        KeyValueStore::shared().setInt("ONWEDTICKETKEY", 0);
-        SpinMenu m;
+        SpinMenu m([](KeyValueStore& saved) { saved.setInt("ONWEDTICKETKEY", 0); });
         m.press();
         EXPECT_EQ(m.ads->shown, 0);
         EXPECT_TRUE(m.mm->failedCanvas->shown());

@@ -32,8 +32,6 @@ public:
     }
 };
 
-// Managers are one per process: a test keeps one engine alive at a time.
-
 // Stand-ins for the templates: an object named after the list it came from.
 Template named(std::string name) {
     return [name](SceneObject& o) { o.name = name; };
@@ -86,10 +84,9 @@ struct Match {
 
 class GameManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { KeyValueStore::useInMemory(); }
-    void TearDown() override { AdsService::install(nullptr); }
+    void SetUp() override { KeyValueStore::useInMemory(engine); }
 
-    SaveManager& save() { return *SaveManager::GetInstance(); }
+    SaveManager& save() { return *SaveManager::GetInstance(engine); }
 
     Engine engine;
     Match match;
@@ -136,15 +133,15 @@ TEST(GameManagerStages, EveryFifthStageIsABossFightWithTheBiggerReward) {
         for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
             SCOPED_TRACE("stage " + std::to_string(int(c.stage)) + ", seed " +
                          std::to_string(seed));
-            KeyValueStore::useInMemory();
             Engine e(seed);
-            SaveManager::GetInstance()->SetStage(c.stage);
-            SaveManager::GetInstance()->SetEnemyLevel(3);
+            KeyValueStore::useInMemory(e);
+            SaveManager::GetInstance(e)->SetStage(c.stage);
+            SaveManager::GetInstance(e)->SetEnemyLevel(3);
             Match m;
             GameManager& gm = m.open(e);
             EXPECT_EQ(gm.enemyGO->name == "Boss", c.boss);
             gm.ShowWin();
-            SaveManager& s = *SaveManager::GetInstance();
+            SaveManager& s = *SaveManager::GetInstance(e);
             EXPECT_GE(gm.coinsWon(), c.least);
             EXPECT_LE(gm.coinsWon(), c.most);
             EXPECT_EQ(s.GetStage(), c.stage + 1);
@@ -157,9 +154,9 @@ TEST(GameManagerStages, OrdinaryStagesTakeTheRarerPoolAQuarterOfTheTime) {
     int rare = 0, boss = 0;
     const int n = 400;
     for (int seed = 1; seed <= n; ++seed) {
-        KeyValueStore::useInMemory();
         Engine e(std::uint64_t(seed) * 7919u);
-        SaveManager::GetInstance()->SetStage(7);
+        KeyValueStore::useInMemory(e);
+        SaveManager::GetInstance(e)->SetStage(7);
         Match m;
         GameManager& gm = m.open(e);
         rare += gm.enemyGO->name == "Rare";
@@ -208,7 +205,7 @@ TEST_F(GameManagerTest, WithoutAWinScreenAWinShowsAndPaysNothing) {
 
 TEST_F(GameManagerTest, AVideoWatchedToTheEndPaysTheCoinsASecondTime) {
     auto* ads = new VideoAds;
-    AdsService::install(std::unique_ptr<AdsService>(ads));
+    AdsService::install(engine, std::unique_ptr<AdsService>(ads));
     GameManager& gm = match.open(engine);
     gm.ShowWin();
     int coin = gm.coinsWon();
@@ -231,16 +228,15 @@ TEST(GameManagerAds, NoVideoACutShortOneOrAdsOffShowTheNoticeAndPayNothingMore) 
                    Case{"the video cut short", true, true, false, true},
                    Case{"advertising off", true, true, true, false}}) {
         SCOPED_TRACE(c.what);
-        KeyValueStore::useInMemory();
-        AdsService::install(nullptr);
+        Engine e;
+        KeyValueStore::useInMemory(e);
         if (c.installed) {
             auto ads = std::make_unique<VideoAds>();
             ads->video = c.video;
             ads->finished = c.finished;
-            AdsService::install(std::move(ads));
+            AdsService::install(e, std::move(ads));
         }
-        AdsService::current().setAdsAllowed(c.allowed);
-        Engine e;
+        AdsService::current(e).setAdsAllowed(c.allowed);
         Match m;
         GameManager& gm = m.open(e);
         gm.ShowWin();
@@ -248,13 +244,12 @@ TEST(GameManagerAds, NoVideoACutShortOneOrAdsOffShowTheNoticeAndPayNothingMore) 
         gm.CheckForRewarded();
         EXPECT_TRUE(gm.failedCanvas->shown());
         EXPECT_FALSE(gm.btnReward->activeSelf());
-        EXPECT_EQ(SaveManager::GetInstance()->GetOwnedMoney(), 10000 + coin);
+        EXPECT_EQ(SaveManager::GetInstance(e)->GetOwnedMoney(), 10000 + coin);
         EXPECT_EQ(gm.txtObtainedCoin->text, std::to_string(coin));
         gm.ShowFailed(false);
         EXPECT_FALSE(gm.failedCanvas->shown());
         EXPECT_EQ(gm.failedCanvas->alpha, 0.0f);
     }
-    AdsService::install(nullptr);
 }
 
 TEST_F(GameManagerTest, TheButtonsLeaveThroughTheSceneChangerWithAClick) {

@@ -25,7 +25,8 @@ std::shared_ptr<const AudioClip> tune() {
 }
 
 // Every scene of the game as a stand-in: each one brings its music player
-// (as the start-up scene and the menu do) and a scene changer.
+// (as the start-up scene and the menu do) and a scene changer; on a fresh
+// in-memory store.
 struct Game {
     Engine engine;
     std::vector<std::string> opened;
@@ -42,6 +43,7 @@ struct Game {
         src.playOnStart = true;
     }
     Game() {
+        KeyValueStore::useInMemory(engine);
         engine.registerScene(0, "Start-up", [this](Scene& s) {
             opened.push_back("Start-up");
             bar = &s.createObject("Bar").addComponent<Slider>();
@@ -79,10 +81,7 @@ struct Game {
     }
 };
 
-class LoadSceneTest : public ::testing::Test {
-protected:
-    void SetUp() override { KeyValueStore::useInMemory(); }
-};
+class LoadSceneTest : public ::testing::Test {};
 
 TEST_F(LoadSceneTest, TheStartUpBarFillsAQuarterASecondAndTheMenuOpensAfterFourSeconds) {
     Game g;
@@ -99,7 +98,7 @@ TEST_F(LoadSceneTest, EveryChangeGoesThroughTheLoadingSceneToTheSceneSaved) {
     g.engine.loadScene(1);
     g.engine.frame(kFrame);
     g.changer().LoadSceneString(2);
-    EXPECT_EQ(SaveManager::GetInstance()->GetChoosenScene(), 2);
+    EXPECT_EQ(SaveManager::GetInstance(g.engine)->GetChoosenScene(), 2);
     EXPECT_EQ(g.engine.settings.targetFrameRate, 200);
     EXPECT_EQ(g.engine.settings.vSyncCount, 0);
     EXPECT_GT(g.framesUntil("Match"), 0);

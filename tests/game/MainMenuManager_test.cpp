@@ -28,14 +28,15 @@ namespace {
 constexpr std::time_t kNow = 1766460000;
 
 // A menu of stand-ins: its screens, texts and sliders, a music player and the
-// scene changer's requests recorded. Managers are one per process: one menu
-// at a time.
+// scene changer's requests recorded, in an engine of its own on a fresh
+// in-memory store.
 struct Menu {
     std::vector<int> scenesAsked;
     Engine engine;
     MainMenuManager* mm = nullptr;
 
     Menu() {
+        KeyValueStore::useInMemory(engine);
         engine.registerScene(1, "Menu", [this](Scene& s) {
             SceneObject& o = s.createObject("MainMenuManager");
             mm = &o.addComponent<MainMenuManager>();
@@ -68,22 +69,19 @@ struct Menu {
 
 class MainMenuManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        KeyValueStore::useInMemory();
-        Clock::setFixedNow(kNow);
-    }
+    void SetUp() override { Clock::setFixedNow(kNow); }
     void TearDown() override { Clock::setFixedNow(std::nullopt); }
 };
 
 TEST_F(MainMenuManagerTest, StartShowsTheMainScreenTheStageAndTheTickets) {
     Menu m;
-    SaveManager::GetInstance()->SetStage(12);
+    SaveManager::GetInstance(m.engine)->SetStage(12);
     MainMenuManager& mm = m.open();
     EXPECT_TRUE(mm.mainmenuCanvas->shown());
     EXPECT_FALSE(mm.shopCanvas->shown());
     EXPECT_EQ(mm.txtStage->text, "STAGE 12");
     EXPECT_EQ(m.tickets(), "8/8") << "a fresh installation: no refill, the last visit is now";
-    EXPECT_EQ(SaveManager::GetInstance()->GetOwnedTicketSPin(), 8);
+    EXPECT_EQ(SaveManager::GetInstance(m.engine)->GetOwnedTicketSPin(), 8);
 }
 
 TEST_F(MainMenuManagerTest, TicketsRefillByTheHoursLeftOverAfterWholeDaysAwayUpToEight) {
@@ -97,27 +95,27 @@ TEST_F(MainMenuManagerTest, TicketsRefillByTheHoursLeftOverAfterWholeDaysAwayUpT
           Case{5, 6 * 3600, 8}, Case{5, 3599, 5}, Case{5, -3 * 3600, 2}, Case{0, 49 * 3600, 1}}) {
         SCOPED_TRACE(std::to_string(c.held) + " tickets, " + std::to_string(c.secondsAway) +
                      " s away");
-        KeyValueStore::useInMemory();
         Menu m;
-        SaveManager& s = *SaveManager::GetInstance();
+        SaveManager& s = *SaveManager::GetInstance(m.engine);
         s.SetOwnedTicketSpin(c.held);
         s.SetCurrentLastLogin(Clock::formatLocal(kNow - c.secondsAway));
         m.open();
         EXPECT_EQ(m.tickets(), std::to_string(c.after) + "/8");
-        EXPECT_EQ(SaveManager::GetInstance()->GetOwnedTicketSPin(), c.after);
+        EXPECT_EQ(SaveManager::GetInstance(m.engine)->GetOwnedTicketSPin(), c.after);
     }
 }
 
 TEST_F(MainMenuManagerTest, LeavingTheMenuSavesTheLastVisit) {
     Menu m;
     m.open();
-    SaveManager::GetInstance()->SetCurrentLastLogin(Clock::formatLocal(kNow - 7200));
+    SaveManager::GetInstance(m.engine)->SetCurrentLastLogin(Clock::formatLocal(kNow - 7200));
     Clock::setFixedNow(kNow + 60);
     m.mm->GotoPlayScene();
     EXPECT_EQ(m.scenesAsked, std::vector<int>{2});
     m.engine.loadScene(2); // what the scene changer does
     m.engine.frame(0.02);
-    EXPECT_EQ(SaveManager::GetInstance()->GetCurrentLastLogin(), Clock::formatLocal(kNow + 60));
+    EXPECT_EQ(SaveManager::GetInstance(m.engine)->GetCurrentLastLogin(),
+              Clock::formatLocal(kNow + 60));
 }
 
 TEST_F(MainMenuManagerTest, TheScreensSwapWithTheMainOneAndSettingsOpenOverIt) {
@@ -151,7 +149,7 @@ TEST_F(MainMenuManagerTest, TheScreensSwapWithTheMainOneAndSettingsOpenOverIt) {
 
 TEST_F(MainMenuManagerTest, StartAppliesTheSavedVolumesToTheMusicTheListenerAndTheSliders) {
     Menu m;
-    SettingValueManager& v = *SettingValueManager::GetInstance();
+    SettingValueManager& v = *SettingValueManager::GetInstance(m.engine);
     v.SetCurrentMusicVolume(0.4f);
     v.SetCurrentSFXVolume(0.25f);
     MainMenuManager& mm = m.open();
@@ -183,7 +181,7 @@ TEST_F(MainMenuManagerTest, AGraphicsLevelIsSetSavedAndCappedOnlyWhenItsToggleGo
         EXPECT_EQ(m.engine.settings.qualityLevel, c.level);
         EXPECT_EQ(m.engine.settings.targetFrameRate, c.framesPerSecond);
         EXPECT_EQ(m.engine.settings.vSyncCount, 0);
-        EXPECT_EQ(SettingValueManager::GetInstance()->GetCurrentGraphics(), c.level);
+        EXPECT_EQ(SettingValueManager::GetInstance(m.engine)->GetCurrentGraphics(), c.level);
     }
     // The next menu start keeps the level and asks for 60 frames again.
     mm.SetGraphicsValueLow(true);
@@ -201,7 +199,7 @@ TEST_F(MainMenuManagerTest, TheVolumesAreSavedAndHeardAtOnceAndTheEffectsLeaveTh
     mm.SetSfxVol(0.0f);
     EXPECT_FLOAT_EQ(music.effectiveVolume(), 0.3f) << "the effects volume does not reach it";
     EXPECT_FLOAT_EQ(AudioSystem::of(m.engine).listenerVolume(), 0.0f);
-    SettingValueManager& v = *SettingValueManager::GetInstance();
+    SettingValueManager& v = *SettingValueManager::GetInstance(m.engine);
     EXPECT_FLOAT_EQ(v.GetCurrentMusicVolume(), 0.3f);
     EXPECT_FLOAT_EQ(v.GetCurrentSFXVolume(), 0.0f);
     // Applying alone is heard but not kept.

@@ -37,7 +37,8 @@ protected:
     MeshRenderer& prop(const std::string& name, const Vec3& at, const Vec3& size) {
         SceneObject& o = engine.createObject(name, &props->transform());
         o.transform().setPosition(at);
-        return o.addComponent<MeshRenderer>(Mesh::box(size), Material::ofColor({0.6f, 0.5f, 0.4f}));
+        return o.addComponent<MeshRenderer>(Mesh::box(engine, size),
+                                            Material::ofColor({0.6f, 0.5f, 0.4f}));
     }
     Vec3 head() const { return player().headPhysics->position(); }
 

@@ -16,14 +16,14 @@ namespace {
 
 class SaveManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { KeyValueStore::useInMemory(); }
+    void SetUp() override { KeyValueStore::useInMemory(engine); }
     void TearDown() override { Clock::setFixedNow(std::nullopt); }
     Engine engine;
 };
 
 TEST_F(SaveManagerTest, AnEmptyStoreReadsEveryDefault) {
-    SaveManager& s = *SaveManager::GetInstance();
-    SettingValueManager& v = *SettingValueManager::GetInstance();
+    SaveManager& s = *SaveManager::GetInstance(engine);
+    SettingValueManager& v = *SettingValueManager::GetInstance(engine);
     EXPECT_EQ(s.GetStage(), 1.0f);
     EXPECT_EQ(s.GetPlayerLevel(), 0.0f);
     EXPECT_EQ(s.GetEnemyLevel(), 0.0f);
@@ -39,17 +39,17 @@ TEST_F(SaveManagerTest, AnEmptyStoreReadsEveryDefault) {
 }
 
 TEST_F(SaveManagerTest, SettersWriteUnderTheGamesKeys) {
-    SaveManager& s = *SaveManager::GetInstance();
+    SaveManager& s = *SaveManager::GetInstance(engine);
     s.SetStage(s.GetStage() + 1.0f);
     s.SetOwnedMoney(250);
     s.SetOwnedTicketSpin(3);
     s.SetChoosenScene(2);
-    KeyValueStore& kv = KeyValueStore::shared();
+    KeyValueStore& kv = KeyValueStore::shared(engine);
     EXPECT_EQ(kv.getFloat("STAGEKEY", 0), 2.0f);
     EXPECT_EQ(kv.getInt("OWNEDMONEYKEY", 0), 250);
     EXPECT_EQ(kv.getInt("ONWEDTICKETKEY", 0), 3);
     EXPECT_EQ(kv.getInt("CHOOSENSCENE", 0), 2);
-    SettingValueManager& v = *SettingValueManager::GetInstance();
+    SettingValueManager& v = *SettingValueManager::GetInstance(engine);
     v.SetShowDmg(0);
     EXPECT_EQ(kv.getFloat("SHOWDMGNUMBERKEYZ", 9), 0.0f);
     v.SetCurrentSFXVolume(0.25f);
@@ -57,7 +57,7 @@ TEST_F(SaveManagerTest, SettersWriteUnderTheGamesKeys) {
 }
 
 TEST_F(SaveManagerTest, DisplaySwitchesAreCappedAtOne) {
-    SettingValueManager& v = *SettingValueManager::GetInstance();
+    SettingValueManager& v = *SettingValueManager::GetInstance(engine);
     struct Case {
         float stored, read;
     };
@@ -71,7 +71,7 @@ TEST_F(SaveManagerTest, DisplaySwitchesAreCappedAtOne) {
 }
 
 TEST_F(SaveManagerTest, LastVisitRoundTripsToTheSecondAndBadTextReadsAsNow) {
-    SaveManager& s = *SaveManager::GetInstance();
+    SaveManager& s = *SaveManager::GetInstance(engine);
     Clock::setFixedNow(1766460000); // a fixed moment
     // Nothing stored: now, so no time has passed.
     EXPECT_EQ(s.GetCurrentLastLoginTime(), Clock::now());
@@ -90,7 +90,7 @@ TEST_F(SaveManagerTest, LastVisitRoundTripsToTheSecondAndBadTextReadsAsNow) {
 // file could hold it: each bad value reads as the default (money above its
 // range as the top of it), with one line naming the key.
 TEST_F(SaveManagerTest, BadSavedNumbersReadAsTheirDefaultWithOneLineNamingTheKey) {
-    SaveManager& s = *SaveManager::GetInstance();
+    SaveManager& s = *SaveManager::GetInstance(engine);
     struct Key {
         const char* name;
         std::function<double()> read;
@@ -132,7 +132,7 @@ TEST_F(SaveManagerTest, BadSavedNumbersReadAsTheirDefaultWithOneLineNamingTheKey
          true},
         {"a text", [](KeyValueStore& kv, const char* k, double) { kv.setString(k, "12"); }, false},
     };
-    KeyValueStore& kv = KeyValueStore::shared();
+    KeyValueStore& kv = KeyValueStore::shared(engine);
     for (const Key& key : keys) {
         for (const Bad& bad : bads) {
             LogCapture log;
@@ -159,10 +159,10 @@ TEST_F(SaveManagerTest, SettingsManagerSurvivesSceneLoads) {
     });
     engine.loadScene(1);
     engine.frame(0.02);
-    SettingValueManager* first = SettingValueManager::GetInstance();
+    SettingValueManager* first = SettingValueManager::GetInstance(engine);
     engine.loadScene(1);
     engine.frame(0.02);
-    EXPECT_EQ(SettingValueManager::GetInstance(), first);
+    EXPECT_EQ(SettingValueManager::GetInstance(engine), first);
     int count = 0;
     for (Scene* sc : engine.loadedScenes())
         for (auto& o : sc->objects()) count += o->getComponent<SettingValueManager>() != nullptr;

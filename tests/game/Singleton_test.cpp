@@ -28,10 +28,10 @@ int objectsNamed(Engine& e, const std::string& name) {
 
 TEST(Singleton, CreatesOneObjectNamedAfterTheTypeWhenNoneExists) {
     Engine e;
-    TestManager* a = TestManager::GetInstance();
+    TestManager* a = TestManager::GetInstance(e);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->object().name, "TestManager");
-    EXPECT_EQ(TestManager::GetInstance(), a);
+    EXPECT_EQ(TestManager::GetInstance(e), a);
     EXPECT_EQ(objectsNamed(e, "TestManager"), 1);
     // The made object is ordinary: a scene load takes it away.
     EXPECT_EQ(&a->object().scene(), &e.activeScene());
@@ -43,7 +43,7 @@ TEST(Singleton, AskedBeforeItsCreationStepAnswersTheScenesManager) {
     struct Asker : Component {
         TestManager** seen;
         explicit Asker(TestManager** s) : seen(s) {}
-        void onCreate() override { *seen = TestManager::GetInstance(); }
+        void onCreate() override { *seen = TestManager::GetInstance(engine()); }
     };
     e.registerScene(2, "Match", [&](Scene& s) {
         s.createObject("Asker").addComponent<Asker>(&seen); // created first
@@ -53,7 +53,7 @@ TEST(Singleton, AskedBeforeItsCreationStepAnswersTheScenesManager) {
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->value, 7);
     e.frame(0.02);
-    EXPECT_EQ(TestManager::GetInstance(), seen);
+    EXPECT_EQ(TestManager::GetInstance(e), seen);
     EXPECT_NE(e.find("Managers"), nullptr); // its own creation step destroyed nothing
     EXPECT_EQ(objectsNamed(e, "TestManager"), 0);
 }
@@ -69,7 +69,7 @@ TEST(Singleton, ADuplicateLosesItsWholeObject) {
     });
     e.loadScene(1);
     e.frame(0.02);
-    EXPECT_EQ(TestManager::GetInstance()->value, 1);
+    EXPECT_EQ(TestManager::GetInstance(e)->value, 1);
     EXPECT_NE(e.find("First"), nullptr);
     EXPECT_EQ(e.find("Second"), nullptr);
     EXPECT_EQ(e.find("Second/Child"), nullptr);
@@ -82,13 +82,13 @@ TEST(Singleton, AfterItsSceneIsUnloadedTheNextScenesManagerAnswers) {
         s.createObject("GM").addComponent<TestManager>().value = next++;
     });
     e.loadScene(2);
-    TestManager* old = TestManager::GetInstance();
+    TestManager* old = TestManager::GetInstance(e);
     Handle<TestManager> oldHandle(old);
     EXPECT_EQ(old->value, 1);
     e.loadScene(2);
     EXPECT_FALSE(oldHandle);
-    ASSERT_NE(TestManager::GetInstance(), nullptr);
-    EXPECT_EQ(TestManager::GetInstance()->value, 2);
+    ASSERT_NE(TestManager::GetInstance(e), nullptr);
+    EXPECT_EQ(TestManager::GetInstance(e)->value, 2);
 }
 
 TEST(Singleton, ASurvivorKeepsItsRoleAndTheNewcomerGoes) {
@@ -103,8 +103,8 @@ TEST(Singleton, ASurvivorKeepsItsRoleAndTheNewcomerGoes) {
     e.frame(0.02); // start marks it to survive
     e.loadScene(2);
     e.frame(0.02);
-    ASSERT_NE(KeptManager::GetInstance(), nullptr);
-    EXPECT_EQ(KeptManager::GetInstance()->value, 1);
+    ASSERT_NE(KeptManager::GetInstance(e), nullptr);
+    EXPECT_EQ(KeptManager::GetInstance(e)->value, 1);
     EXPECT_EQ(e.find("Settings2"), nullptr);
     EXPECT_NE(e.find("Settings"), nullptr);
 }
@@ -113,31 +113,31 @@ TEST(Singleton, RemoveInstanceTakesTheComponentOnly) {
     Engine e;
     SceneObject& o = e.createObject("Holder");
     o.addComponent<TestManager>();
-    TestManager::RemoveInstance();
+    TestManager::RemoveInstance(e);
     e.frame(0.02);
     EXPECT_NE(e.find("Holder"), nullptr);
     EXPECT_EQ(o.getComponent<TestManager>(), nullptr);
-    TestManager* fresh = TestManager::GetInstance(); // searches again, finds none, makes one
+    TestManager* fresh = TestManager::GetInstance(e); // searches again, finds none, makes one
     EXPECT_EQ(fresh->object().name, "TestManager");
 }
 
 TEST(Singleton, AfterQuitAnswersNoneAndMakesNothing) {
     {
         Engine e;
-        TestManager::GetInstance();
+        TestManager::GetInstance(e);
         e.quit();
-        EXPECT_EQ(TestManager::GetInstance(), nullptr);
-        EXPECT_EQ(CointainerManager::GetInstance(), nullptr); // quit reached it only if it existed
+        EXPECT_EQ(TestManager::GetInstance(e), nullptr);
+        EXPECT_EQ(CointainerManager::GetInstance(e), nullptr); // quit reached it only if it existed
         EXPECT_EQ(objectsNamed(e, "CointainerManager"), 0);
     }
     // The next run of the game (a new engine) starts afresh.
     Engine again;
-    EXPECT_NE(TestManager::GetInstance(), nullptr);
+    EXPECT_NE(TestManager::GetInstance(again), nullptr);
 }
 
 TEST(Singleton, AMissingContainerHolderIsAnEmptyOne) {
     Engine e;
-    CointainerManager* c = CointainerManager::GetInstance();
+    CointainerManager* c = CointainerManager::GetInstance(e);
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(c->weaponContainer);
     EXPECT_FALSE(c->resetPos);

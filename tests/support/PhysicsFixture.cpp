@@ -4,15 +4,16 @@
 
 namespace bk::test {
 
-void defineGameLayers() {
-    Layers::define(kGroundLayer, "Ground");
-    Layers::define(kBrawlkinLayer, "Brawlkin");
-    Layers::define(kBrawlkinOtherLayer, "Brawlkin (Other)");
-    Layers::define(kObjectsLayer, "Objects");
+void defineGameLayers(Engine& engine) {
+    Layers& layers = engine.layers;
+    layers.define(kGroundLayer, "Ground");
+    layers.define(kBrawlkinLayer, "Brawlkin");
+    layers.define(kBrawlkinOtherLayer, "Brawlkin (Other)");
+    layers.define(kObjectsLayer, "Objects");
 }
 
 PhysicsFixture::PhysicsFixture() : engine(1), world(PhysicsWorld::of(engine)) {
-    defineGameLayers();
+    defineGameLayers(engine);
     ground = &makeWall("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));
     ground->layer = kGroundLayer;
 }

@@ -20,7 +20,7 @@ inline constexpr int kGroundLayer = 8;
 inline constexpr int kBrawlkinLayer = 9;
 inline constexpr int kBrawlkinOtherLayer = 10;
 inline constexpr int kObjectsLayer = 11;
-void defineGameLayers();
+void defineGameLayers(Engine& engine);
 
 // A headless world: an engine stepping 0.02 s frames (one fixed step each)
 // over a 40 m box of ground whose top is at y = 0, on the "Ground" layer.

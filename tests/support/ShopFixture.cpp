@@ -4,13 +4,18 @@
 #include "game/ItemLock.h"
 #include "game/MainMenuManager.h"
 #include "game/ShopManager.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 
 namespace bk::test {
 
-ShopFixture::ShopFixture(const std::vector<int>& costs) {
+ShopFixture::ShopFixture(const std::vector<int>& costs, const std::filesystem::path& storeDir) {
+    if (storeDir.empty())
+        KeyValueStore::useInMemory(engine);
+    else
+        KeyValueStore::openShared(engine, storeDir);
     engine.registerScene(1, "Shop", [this, costs](Scene&) { build(costs); });
 }
 

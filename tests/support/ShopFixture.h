@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,10 @@ namespace bk::test {
 
 // A shop of stand-ins, one card per cost: a figure, a pick button with its
 // chosen mark and a lock over it, under the saved keys "LOCK<i>"; and a menu
-// with the not-enough-coins notice. Managers are one per process: one shop
-// at a time.
+// with the not-enough-coins notice. Its engine has managers of its own and a
+// fresh store, in memory or, to play a next run on it, in storeDir.
 struct ShopFixture {
-    explicit ShopFixture(const std::vector<int>& costs);
+    explicit ShopFixture(const std::vector<int>& costs, const std::filesystem::path& storeDir = {});
     // Opens the shop's scene and runs its first frame: every creation and
     // start step, with whatever was saved before.
     void start();

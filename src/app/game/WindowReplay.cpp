@@ -43,7 +43,7 @@ WindowReplay::WindowReplay(const GameOptions& o) {
 
 void WindowReplay::begin(Engine& engine) {
     if (!active()) return;
-    SaveManager& s = *SaveManager::GetInstance();
+    SaveManager& s = *SaveManager::GetInstance(engine);
     MatchReplay& t = *tape_;
     if (playing()) {
         s.SetStage(float(t.stage));

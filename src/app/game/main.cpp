@@ -89,35 +89,38 @@ int run(const bk::GameOptions& opt) {
         // A damaged replay is told as a bad flag is, before any window opens.
         throw bk::FlagRange::Error(e.what());
     }
+    // The window outlives the engine, whose renderer draws into it; it opens
+    // after the store, so that what it reports lands in the log file.
+    std::optional<bk::Window> window;
+    bk::Engine engine(tape->seed(opt.seed));
     // The save store first: whatever reads settings at start-up finds it open.
     // A replay plays on values of its own and leaves the player's store alone.
     const std::filesystem::path dataDir = opt.dataDir.empty() ? bk::KeyValueStore::defaultDataDir()
                                                               : std::filesystem::path(opt.dataDir);
     if (tape->playing())
-        bk::KeyValueStore::useInMemory();
+        bk::KeyValueStore::useInMemory(engine);
     else
-        bk::KeyValueStore::openShared(dataDir);
-    if (bk::KeyValueStore::shared().savesToDisk()) bk::openLogFile(dataDir / "brawlkin.log");
+        bk::KeyValueStore::openShared(engine, dataDir);
+    if (bk::KeyValueStore::shared(engine).savesToDisk()) bk::openLogFile(dataDir / "brawlkin.log");
 
     bk::WindowOptions wo;
     wo.width = opt.width;
     wo.height = opt.height;
     // A scripted run should not wait for vertical blanks.
     wo.vSyncCount = opt.frames > 0 ? 0 : 1;
-    bk::Window window(wo);
-
-    bk::Engine engine(tape->seed(opt.seed));
-    bk::CointainerManager::ProvideToFighters();
-    bk::GameManager::ProvideToFighters();
+    window.emplace(wo);
+    bk::CointainerManager::ProvideToFighters(engine);
+    bk::GameManager::ProvideToFighters(engine);
     bk::Clock::setAhead(opt.clockAhead);
     // A replay's advertisements are in its recorded time scale; none is shown over it.
-    bk::AdsService::install(std::make_unique<bk::LocalAdsService>(
-        tape->playing() ? bk::LocalAdsService::Fill::None
-                        : bk::LocalAdsService::parseFill(opt.ads)));
+    bk::AdsService::install(engine,
+                            std::make_unique<bk::LocalAdsService>(
+                                engine, tape->playing() ? bk::LocalAdsService::Fill::None
+                                                        : bk::LocalAdsService::parseFill(opt.ads)));
     if (opt.quality >= 0) {
         // As the settings screen would: chosen for this run and the next ones.
         engine.settings.qualityLevel = opt.quality;
-        bk::SettingValueManager::GetInstance()->SetCurrentGraphics(opt.quality);
+        bk::SettingValueManager::GetInstance(engine)->SetCurrentGraphics(opt.quality);
     }
     auto& input = engine.addSystem<bk::Input>();
     // A replay's slow-motion key is the recorded one.
@@ -127,11 +130,11 @@ int run(const bk::GameOptions& opt) {
     bk::PhysicsWorld::of(engine);
     // The interface fills the 2D layer before the renderer draws it.
     auto& ui = bk::UiSystem::of(engine);
-    auto& renderer = engine.addSystem<bk::Renderer>(engine, window);
+    auto& renderer = engine.addSystem<bk::Renderer>(engine, *window);
     ui.setTarget(&renderer.layer2D());
     renderer.debugOverlay = opt.debugOverlay;
 
-    bk::defineGameLayers();
+    bk::defineGameLayers(engine);
     bk::TestArena::registerScene(engine);
     bk::StartupScene::registerScenes(engine);
     bk::MainMenuScene::registerScene(engine);
@@ -181,9 +184,9 @@ int run(const bk::GameOptions& opt) {
             script.checkDone();
             engine.quit();
         }
-        window.swap();
+        window->swap();
 
-        if (opt.frames == 0) window.setVSync(engine.settings.vSyncCount);
+        if (opt.frames == 0) window->setVSync(engine.settings.vSyncCount);
         int fps = engine.settings.targetFrameRate;
         if (fps > 0 && opt.frames == 0) {
             auto next = now + std::chrono::duration_cast<Clock::duration>(

@@ -89,13 +89,12 @@ public:
             throw std::runtime_error("cannot make a temporary folder for the save store in " +
                                      std::filesystem::temp_directory_path().string());
         dir_ = buf.data();
-        KeyValueStore::openShared(dir_);
     }
     ~TemporaryStore() {
-        KeyValueStore::useInMemory();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
+    const std::filesystem::path& dir() const { return dir_; }
 
 private:
     std::filesystem::path dir_;
@@ -110,23 +109,27 @@ double median(std::vector<double> v) {
 
 } // namespace
 
-MatchLab::Result MatchLab::play(MatchReplay& match, double maxSeconds, bool replay) {
+MatchLab::Result MatchLab::play(MatchReplay& match, const std::filesystem::path& storeDir,
+                                double maxSeconds, bool replay) {
     Result r;
     r.seed = match.seed;
     r.stage = match.stage;
 
     Engine engine(match.seed);
+    KeyValueStore::openShared(engine, storeDir);
+    CointainerManager::ProvideToFighters(engine);
+    GameManager::ProvideToFighters(engine);
     engine.settings.qualityLevel = match.quality;
     PhysicsWorld::of(engine);
     MatchScene::registerScene(engine, !replay);
     {
-        SaveManager& s = *SaveManager::GetInstance();
+        SaveManager& s = *SaveManager::GetInstance(engine);
         s.SetStage(float(match.stage));
         s.SetPlayerLevel(float(match.playerLevel));
         s.SetEnemyLevel(float(match.enemyLevel));
         s.SetSelectedCharacter(match.player);
     }
-    const int moneyBefore = SaveManager::GetInstance()->GetOwnedMoney();
+    const int moneyBefore = SaveManager::GetInstance(engine)->GetOwnedMoney();
     engine.loadScene(MatchScene::kBuildIndex);
 
     ReplayDriver tape(match, replay ? ReplayDriver::Mode::Play : ReplayDriver::Mode::Record);
@@ -217,7 +220,7 @@ MatchLab::Result MatchLab::play(MatchReplay& match, double maxSeconds, bool repl
     r.weaponsPicked = weapons.pickedDroppedIn();
     r.weaponsUsed = weapons.usedDroppedIn();
     r.winner = gm->winShown() ? "player" : gm->loseShown() ? "enemy" : "none";
-    r.coins = SaveManager::GetInstance()->GetOwnedMoney() - moneyBefore;
+    r.coins = SaveManager::GetInstance(engine)->GetOwnedMoney() - moneyBefore;
     r.fastestRoot = sound.fastestRoot();
     r.largestJointGap = sound.largestJointGap();
     r.deepestPart = sound.deepestPart();
@@ -263,20 +266,22 @@ void MatchLab::checkOptions(const LabOptions& o) {
 
 MatchLab::Session MatchLab::open(const LabOptions& o) {
     Session session;
-    if (o.dataDir.empty())
-        session.temporary = std::make_shared<TemporaryStore>();
-    else
-        KeyValueStore::openShared(o.dataDir);
-    if (!o.dataDir.empty() && KeyValueStore::shared().savesToDisk())
-        openLogFile(std::filesystem::path(o.dataDir) / "brawlkin.log");
-    CointainerManager::ProvideToFighters();
-    GameManager::ProvideToFighters();
+    if (o.dataDir.empty()) {
+        auto temporary = std::make_shared<TemporaryStore>();
+        session.storeDir = temporary->dir();
+        session.temporary = std::move(temporary);
+    } else {
+        session.storeDir = o.dataDir;
+    }
 
     session.stage = o.stage;
     session.player = o.player;
     {
         Engine probe(o.seed);
-        SaveManager& s = *SaveManager::GetInstance();
+        KeyValueStore::openShared(probe, session.storeDir);
+        if (!o.dataDir.empty() && KeyValueStore::shared(probe).savesToDisk())
+            openLogFile(session.storeDir / "brawlkin.log");
+        SaveManager& s = *SaveManager::GetInstance(probe);
         if (session.stage <= 0) session.stage = int(s.GetStage());
         if (session.player < 0) session.player = s.GetSelectedCharacter();
         session.playerLevel = int(s.GetPlayerLevel());
@@ -296,7 +301,7 @@ MatchLab::Result MatchLab::playRecorded(const LabOptions& o, const Session& sess
     rec.playerLevel = session.playerLevel;
     // What a player who has won every fight so far would have saved.
     rec.enemyLevel = rec.stage / 5;
-    Result r = play(rec, o.maxSeconds);
+    Result r = play(rec, session.storeDir, o.maxSeconds);
     if (!o.recordDir.empty()) {
         rec.data = MatchReplay::dataFingerprint();
         rec.write(std::filesystem::path(o.recordDir) /
@@ -400,10 +405,8 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
 void MatchLab::replay(const std::string& file, LabReport& report) {
     MatchReplay rec = MatchReplay::read(file);
     TemporaryStore store;
-    CointainerManager::ProvideToFighters();
-    GameManager::ProvideToFighters();
     // The cap only guards a damaged file: the recorded frames end the match.
-    Result r = play(rec, 1e9, true);
+    Result r = play(rec, store.dir(), 1e9, true);
     report.text("match", line(r));
     char hex[20];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(r.hash));

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -65,18 +66,20 @@ public:
     // Plays a recorded match back headless (`brawlkin-lab replay FILE`): its
     // line, and a check that it ends in the hash it was recorded with.
     static void replay(const std::string& file, LabReport& report);
-    // One match on the shared store, as run() plays it, set up as `match`
+    // One match on the store in storeDir, as run() plays it, set up as `match`
     // says (seed, stage, levels, fighter, graphics level). The autopilot plays
     // and the frames, the choices and the hash are written into `match`; with
     // `replay`, its frames play instead.
-    static Result play(MatchReplay& match, double maxSeconds, bool replay = false);
+    static Result play(MatchReplay& match, const std::filesystem::path& storeDir, double maxSeconds,
+                       bool replay = false);
     static std::string line(const Result& r);
 
 private:
-    // The store the matches are played on (a fresh temporary one unless a
-    // data dir is given, removed with the last copy of temporary), the
-    // fighters' links to the game, and the stage, player and player level resolved.
+    // The folder of the store the matches are played on (a fresh temporary
+    // one unless a data dir is given, removed with the last copy of
+    // temporary), and the stage, player and player level resolved.
     struct Session {
+        std::filesystem::path storeDir;
         std::shared_ptr<void> temporary;
         int stage = 1, player = 0, playerLevel = 0;
     };

@@ -56,8 +56,8 @@ ScenarioRun::ScenarioRun(const LabOptions& options, double defaultSeconds, LabRe
         }
     }
     engine_ = std::make_unique<Engine>(options_.seed);
-    CointainerManager::ProvideToFighters();
-    GameManager::ProvideToFighters();
+    CointainerManager::ProvideToFighters(*engine_);
+    GameManager::ProvideToFighters(*engine_);
     PhysicsWorld::of(*engine_);
     engine_->addSystem<StepCounter>(steps_);
     if (window_) {

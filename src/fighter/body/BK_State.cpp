@@ -26,7 +26,8 @@ bool severed(const BK_Dependencies& deps, const ConfigurableJoint& joint) {
 } // namespace
 
 void BK_State::onStart() {
-    if (!particleContainer) particleContainer = FighterLinks::containers().particleContainer;
+    if (!particleContainer)
+        particleContainer = FighterLinks::of(engine()).containers().particleContainer;
     SpringSetup();
 }
 

@@ -64,9 +64,9 @@ void BK_Health::onAfterFrame() {
     if (uiShown) return;
     uiShown = true;
     if (dependencies->inputs->simpleAI)
-        FighterLinks::ShowWin();
+        FighterLinks::of(engine()).ShowWin();
     else
-        FighterLinks::ShowLose();
+        FighterLinks::of(engine()).ShowLose();
 }
 
 } // namespace bk

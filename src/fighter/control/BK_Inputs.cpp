@@ -54,7 +54,8 @@ void BK_Inputs::playerStep() {
         }
         weaponCheck();
     }
-    key_Inputs = {Joystick::Horizontal("Movement"), Joystick::Vertical("Movement")};
+    key_Inputs = {Joystick::Horizontal(engine(), "Movement"),
+                  Joystick::Vertical(engine(), "Movement")};
 }
 
 void BK_Inputs::opponentStep() {

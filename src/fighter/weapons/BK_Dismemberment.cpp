@@ -73,7 +73,8 @@ const BK_Dismemberment::WoundPair BK_Dismemberment::kWounds[kCutCount] = {
 };
 
 void BK_Dismemberment::onCreate() {
-    if (!dismemberContainer) dismemberContainer = FighterLinks::containers().dismemberContainer;
+    if (!dismemberContainer)
+        dismemberContainer = FighterLinks::of(engine()).containers().dismemberContainer;
 }
 
 int BK_Dismemberment::cutsAsked() const {

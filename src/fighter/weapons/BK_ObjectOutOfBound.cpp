@@ -6,7 +6,7 @@
 namespace bk {
 
 void BK_ObjectOutOfBound::onStart() {
-    const SceneContainers c = FighterLinks::containers();
+    const SceneContainers c = FighterLinks::of(engine()).containers();
     objectResetPoint = c.resetPos;
     particlePoint = c.particlePoint;
 }

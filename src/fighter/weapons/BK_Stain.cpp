@@ -8,14 +8,17 @@ namespace bk {
 
 namespace {
 
+// The last container found, per engine.
+struct LastContainer {
+    Handle<SceneObject> object;
+};
+
 // The active object of that name anywhere in the loaded scenes. The last one
 // found is kept: a fight makes dozens of stains a second, all into the same
 // container.
 SceneObject* named(Engine& engine, const std::string& name) {
-    static Handle<SceneObject> last;
-    if (SceneObject* o = last.get();
-        o && &o->engine() == &engine && o->name == name && o->activeInHierarchy())
-        return o;
+    Handle<SceneObject>& last = engine.state<LastContainer>().object;
+    if (SceneObject* o = last.get(); o && o->name == name && o->activeInHierarchy()) return o;
     last.reset();
     for (Scene* s : engine.loadedScenes())
         for (auto& o : s->objects())

@@ -25,14 +25,15 @@ namespace bk {
 namespace {
 
 bool onObjectsLayer(const SceneObject& o) {
-    return o.layer == Layers::nameToLayer("Objects");
+    return o.layer == o.engine().layers.nameToLayer("Objects");
 }
 
 } // namespace
 
 bool BK_WeaponAttributes::onFighterLayer(const SceneObject& o) {
-    return o.layer == Layers::nameToLayer("Brawlkin") ||
-           o.layer == Layers::nameToLayer("Brawlkin (Other)");
+    const Layers& layers = o.engine().layers;
+    return o.layer == layers.nameToLayer("Brawlkin") ||
+           o.layer == layers.nameToLayer("Brawlkin (Other)");
 }
 
 void BK_WeaponAttributes::enableAll(const std::vector<Handle<Collider>>& colliders, bool on) {

@@ -129,7 +129,7 @@ BK_Weapons::Hand BK_Weapons::hand(bool right) {
 // ---------------------------------------------------------------- creation
 
 void BK_Weapons::onCreate() {
-    SceneContainers c = FighterLinks::containers();
+    SceneContainers c = FighterLinks::of(engine()).containers();
     if (!weaponContainer) weaponContainer = c.weaponContainer;
     if (!shellContainer) shellContainer = c.shellContainer;
     if (!particleContainer) particleContainer = c.particleContainer;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -34,9 +35,12 @@ void toAl(const Vec3& v, ALfloat out[3]) {
     out[2] = -v.z;
 }
 
-// Once per process: a second engine (tests make many) neither retries a
-// missing device nor repeats the line that says so.
+// Once per process, as the sound device is the process's: a second engine
+// (tests make many, the lab plays matches on threads) neither retries a
+// missing device nor repeats the line that says so. Held while it is read or
+// changed; open() holds it across the silence it may fall into.
 struct ProcessState {
+    std::recursive_mutex lock;
     bool deviceTried = false;
     std::string noDevice; // why the default device could not be opened
     bool silentReported = false;
@@ -122,6 +126,7 @@ struct AudioSystem::Impl {
     void goSilent(std::string why) {
         silentReason = std::move(why);
         ProcessState& ps = processState();
+        std::lock_guard<std::recursive_mutex> hold(ps.lock);
         if (!ps.silentReported) {
             ps.silentReported = true;
             logLine("audio: " + silentReason + "; sounds play silently");
@@ -133,15 +138,16 @@ struct AudioSystem::Impl {
             silentReason = "silent output asked for";
             return;
         }
+        ProcessState& ps = processState();
+        std::lock_guard<std::recursive_mutex> hold(ps.lock);
         if (const char* env = std::getenv("BK_AUDIO"); env && *env) {
             if (std::string_view(env) == "silent") return goSilent("BK_AUDIO=silent");
-            if (!processState().unknownEnvReported) {
-                processState().unknownEnvReported = true;
+            if (!ps.unknownEnvReported) {
+                ps.unknownEnvReported = true;
                 logWarning(std::string("audio: BK_AUDIO='") + env +
                            "' is not known (only 'silent' is); opening the sound device");
             }
         }
-        ProcessState& ps = processState();
         if (ps.deviceTried && !ps.noDevice.empty()) return goSilent(ps.noDevice);
         ps.deviceTried = true;
         std::string error = openCapturingErrors(device);
@@ -325,6 +331,7 @@ struct AudioSystem::Impl {
                 s.startFrame = engine.time.frameCount();
             }
         closeDevice();
+        std::lock_guard<std::recursive_mutex> hold(processState().lock);
         processState().silentReported = false; // a new reason deserves its line
         goSilent("the sound device was disconnected");
     }

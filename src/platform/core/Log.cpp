@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "platform/core/Printable.h"
 
@@ -21,10 +22,13 @@ LogSink g_sink;
 bool g_quiet = false;
 bool g_verbose = false;
 std::FILE* g_file = nullptr;
+// The process has one log; engines on several threads write whole lines to it.
+std::mutex g_lock;
 
 void write(Level level, std::string_view text) {
     const std::string line =
         level == Level::Warning ? "warning: " + std::string(text) : std::string(text);
+    std::lock_guard<std::mutex> hold(g_lock);
     if (g_file) {
         std::time_t now = std::time(nullptr);
         std::tm tm{};
@@ -41,6 +45,7 @@ void write(Level level, std::string_view text) {
 }
 
 void closeFile() {
+    std::lock_guard<std::mutex> hold(g_lock);
     if (g_file) std::fclose(g_file);
     g_file = nullptr;
 }
@@ -60,16 +65,19 @@ void logWarning(std::string_view line) {
 }
 
 LogSink setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> hold(g_lock);
     LogSink old = std::move(g_sink);
     g_sink = std::move(sink);
     return old;
 }
 
 void setLogQuiet(bool quiet) {
+    std::lock_guard<std::mutex> hold(g_lock);
     g_quiet = quiet;
 }
 
 void setLogVerbose(bool verbose) {
+    std::lock_guard<std::mutex> hold(g_lock);
     g_verbose = verbose;
 }
 
@@ -79,9 +87,13 @@ void openLogFile(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::rename(file, file.string() + ".old", ec);
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0) g_file = ::fdopen(fd, "w");
-    if (!g_file) {
-        const int err = errno;
+    std::FILE* opened = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    const int err = errno;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        g_file = opened;
+    }
+    if (!opened) {
         if (fd >= 0) ::close(fd);
         logWarning("log: cannot write " + Printable::escaped(file.string()) + " (" +
                    std::strerror(err) + "); the log goes to the terminal's warnings only");

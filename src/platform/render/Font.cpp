@@ -63,9 +63,8 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
     return f;
 }
 
-std::shared_ptr<Font> Font::defaultFont() {
-    static std::shared_ptr<Font> font = load(BK_FONT_PATH);
-    return font;
+std::shared_ptr<Font> Font::loadDefault() {
+    return load(BK_FONT_PATH);
 }
 
 const Font::Baked& Font::baked(float pixelSize) const {

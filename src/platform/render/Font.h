@@ -17,8 +17,9 @@ class Font {
 public:
     // Throws std::runtime_error naming the file when it cannot be read or parsed.
     static std::shared_ptr<Font> load(const std::string& path);
-    // DejaVu Sans, shared.
-    static std::shared_ptr<Font> defaultFont();
+    // DejaVu Sans, loaded afresh: its sizes are baked as they are first
+    // drawn, so each owner (a 2D layer) keeps its own.
+    static std::shared_ptr<Font> loadDefault();
 
     struct Quad {
         Vec2 p0, p1;   // pixels, y down

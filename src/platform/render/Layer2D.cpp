@@ -11,7 +11,9 @@ std::uint32_t Layer2D::pack(const Vec4& color) {
 }
 
 const Font& Layer2D::fontOr(const Font* font) const {
-    return font ? *font : *Font::defaultFont();
+    if (font) return *font;
+    if (!defaultFont_) defaultFont_ = Font::loadDefault();
+    return *defaultFont_;
 }
 
 Layer2D::Batch& Layer2D::batchFor(const std::shared_ptr<const Texture>& texture) {

@@ -86,6 +86,8 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
     std::vector<Rect> clips_;
+    // Loaded at the first text without a font of its own.
+    mutable std::shared_ptr<Font> defaultFont_;
 };
 
 } // namespace bk

@@ -6,20 +6,22 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/scene/Engine.h"
+
 namespace bk {
 
 namespace {
 
 std::atomic<std::uint64_t> g_nextMeshId{1};
 
-using Cache = std::map<std::string, std::shared_ptr<const Mesh>>;
-Cache& cache() {
-    static Cache c;
-    return c;
-}
+// An engine's generated shapes by kind and measures.
+struct Cache {
+    std::map<std::string, std::shared_ptr<const Mesh>> meshes;
+};
 
-template <class Build> std::shared_ptr<const Mesh> cached(const std::string& key, Build build) {
-    auto& c = cache();
+template <class Build>
+std::shared_ptr<const Mesh> cached(Engine& engine, const std::string& key, Build build) {
+    auto& c = engine.state<Cache>().meshes;
     if (auto it = c.find(key); it != c.end()) return it->second;
     auto m = std::make_shared<Mesh>();
     m->name = key;
@@ -120,8 +122,8 @@ void Mesh::finish() {
     }
 }
 
-std::shared_ptr<const Mesh> Mesh::box(const Vec3& size) {
-    return cached(key("box", {size.x, size.y, size.z}), [&](Mesh& m) {
+std::shared_ptr<const Mesh> Mesh::box(Engine& engine, const Vec3& size) {
+    return cached(engine, key("box", {size.x, size.y, size.z}), [&](Mesh& m) {
         Vec3 h = size * 0.5f;
         const Vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
@@ -133,71 +135,76 @@ std::shared_ptr<const Mesh> Mesh::box(const Vec3& size) {
             for (auto& c : corners) m.vertices.push_back({(n + u * c[0] + v * c[1]) * h, n});
             quad(m, base, base + 1, base + 2, base + 3);
         }
-        if (size != Vec3(1)) stretchOf(m, box(Vec3(1)), size);
+        if (size != Vec3(1)) stretchOf(m, box(engine, Vec3(1)), size);
     });
 }
 
-std::shared_ptr<const Mesh> Mesh::sphere(float radius, int segments, int rings) {
-    return cached(key("sphere", {radius, double(segments), double(rings)}), [&](Mesh& m) {
+std::shared_ptr<const Mesh> Mesh::sphere(Engine& engine, float radius, int segments, int rings) {
+    return cached(engine, key("sphere", {radius, double(segments), double(rings)}), [&](Mesh& m) {
         roundShape(m, radius, 0, Axis::Y, segments, rings);
-        if (radius != 0.5f) stretchOf(m, sphere(0.5f, segments, rings), Vec3(2 * radius));
+        if (radius != 0.5f) stretchOf(m, sphere(engine, 0.5f, segments, rings), Vec3(2 * radius));
     });
 }
 
-std::shared_ptr<const Mesh> Mesh::capsule(float radius, float height, Axis axis, int segments,
-                                          int rings) {
+std::shared_ptr<const Mesh> Mesh::capsule(Engine& engine, float radius, float height, Axis axis,
+                                          int segments, int rings) {
     float stretch = std::max(height * 0.5f - radius, 0.0f);
-    return cached(key("capsule", {radius, height, double(axis), double(segments), double(rings)}),
-                  [&](Mesh& m) {
-                      roundShape(m, radius, stretch, axis, segments, rings);
-                      // Only a uniform stretch keeps the caps round.
-                      if (radius != 0.5f && radius > 0)
-                          stretchOf(m, capsule(0.5f, 0.5f * height / radius, axis, segments, rings),
-                                    Vec3(2 * radius));
-                  });
+    return cached(
+        engine, key("capsule", {radius, height, double(axis), double(segments), double(rings)}),
+        [&](Mesh& m) {
+            roundShape(m, radius, stretch, axis, segments, rings);
+            // Only a uniform stretch keeps the caps round.
+            if (radius != 0.5f && radius > 0)
+                stretchOf(m, capsule(engine, 0.5f, 0.5f * height / radius, axis, segments, rings),
+                          Vec3(2 * radius));
+        });
 }
 
-std::shared_ptr<const Mesh> Mesh::cylinder(float radius, float height, Axis axis, int segments) {
-    return cached(key("cylinder", {radius, height, double(axis), double(segments)}), [&](Mesh& m) {
-        segments = std::max(segments, 3);
-        float h = height * 0.5f;
-        auto side = static_cast<std::uint32_t>(m.vertices.size());
-        for (int j = 0; j <= segments; ++j) {
-            float phi = 2 * kPi * float(j) / float(segments);
-            Vec3 n{std::cos(phi), 0, std::sin(phi)};
-            m.vertices.push_back({alongAxis(n * radius + Vec3(0, h, 0), axis), alongAxis(n, axis)});
-            m.vertices.push_back({alongAxis(n * radius - Vec3(0, h, 0), axis), alongAxis(n, axis)});
-        }
-        for (int j = 0; j < segments; ++j) {
-            std::uint32_t a = side + 2 * j;
-            quad(m, a, a + 1, a + 3, a + 2);
-        }
-        for (float sign : {1.0f, -1.0f}) {
-            Vec3 n = alongAxis({0, sign, 0}, axis);
-            auto centre = static_cast<std::uint32_t>(m.vertices.size());
-            m.vertices.push_back({alongAxis({0, sign * h, 0}, axis), n});
+std::shared_ptr<const Mesh> Mesh::cylinder(Engine& engine, float radius, float height, Axis axis,
+                                           int segments) {
+    return cached(
+        engine, key("cylinder", {radius, height, double(axis), double(segments)}), [&](Mesh& m) {
+            segments = std::max(segments, 3);
+            float h = height * 0.5f;
+            auto side = static_cast<std::uint32_t>(m.vertices.size());
             for (int j = 0; j <= segments; ++j) {
                 float phi = 2 * kPi * float(j) / float(segments);
-                Vec3 p{std::cos(phi) * radius, sign * h, std::sin(phi) * radius};
-                m.vertices.push_back({alongAxis(p, axis), n});
+                Vec3 n{std::cos(phi), 0, std::sin(phi)};
+                m.vertices.push_back(
+                    {alongAxis(n * radius + Vec3(0, h, 0), axis), alongAxis(n, axis)});
+                m.vertices.push_back(
+                    {alongAxis(n * radius - Vec3(0, h, 0), axis), alongAxis(n, axis)});
             }
-            for (int j = 0; j < segments; ++j)
-                m.indices.insert(m.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
-        }
-        if (radius != 0.5f || height != 1)
-            stretchOf(m, cylinder(0.5f, 1, axis, segments),
-                      alongAxis({2 * radius, height, 2 * radius}, axis));
-    });
+            for (int j = 0; j < segments; ++j) {
+                std::uint32_t a = side + 2 * j;
+                quad(m, a, a + 1, a + 3, a + 2);
+            }
+            for (float sign : {1.0f, -1.0f}) {
+                Vec3 n = alongAxis({0, sign, 0}, axis);
+                auto centre = static_cast<std::uint32_t>(m.vertices.size());
+                m.vertices.push_back({alongAxis({0, sign * h, 0}, axis), n});
+                for (int j = 0; j <= segments; ++j) {
+                    float phi = 2 * kPi * float(j) / float(segments);
+                    Vec3 p{std::cos(phi) * radius, sign * h, std::sin(phi) * radius};
+                    m.vertices.push_back({alongAxis(p, axis), n});
+                }
+                for (int j = 0; j < segments; ++j)
+                    m.indices.insert(m.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
+            }
+            if (radius != 0.5f || height != 1)
+                stretchOf(m, cylinder(engine, 0.5f, 1, axis, segments),
+                          alongAxis({2 * radius, height, 2 * radius}, axis));
+        });
 }
 
-std::shared_ptr<const Mesh> Mesh::plane(const Vec2& size) {
-    return cached(key("plane", {size.x, size.y}), [&](Mesh& m) {
+std::shared_ptr<const Mesh> Mesh::plane(Engine& engine, const Vec2& size) {
+    return cached(engine, key("plane", {size.x, size.y}), [&](Mesh& m) {
         Vec2 h = size * 0.5f;
         Vec3 n{0, 1, 0};
         m.vertices = {
             {{-h.x, 0, -h.y}, n}, {{h.x, 0, -h.y}, n}, {{h.x, 0, h.y}, n}, {{-h.x, 0, h.y}, n}};
         quad(m, 0, 1, 2, 3);
-        if (size != Vec2(1)) stretchOf(m, plane(Vec2(1)), {size.x, 1, size.y});
+        if (size != Vec2(1)) stretchOf(m, plane(engine, Vec2(1)), {size.x, 1, size.y});
     });
 }
 

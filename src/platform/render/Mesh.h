@@ -8,6 +8,8 @@
 
 namespace bk {
 
+class Engine;
+
 // Triangle mesh in local space. Generated shapes are shared: asking twice for
 // the same shape returns the same mesh, which is what lets the renderer draw
 // every copy of a body part in one instanced call.
@@ -35,18 +37,21 @@ public:
     std::uint64_t id() const { return id_; }
     std::size_t triangleCount() const { return indices.size() / 3; }
 
+    // The generated shapes, each made once per engine and shape and shared
+    // from then on by that engine's objects.
     // A box of the given full size, centred on the origin.
-    static std::shared_ptr<const Mesh> box(const Vec3& size = Vec3(1));
-    static std::shared_ptr<const Mesh> sphere(float radius = 0.5f, int segments = 20,
-                                              int rings = 14);
+    static std::shared_ptr<const Mesh> box(Engine& engine, const Vec3& size = Vec3(1));
+    static std::shared_ptr<const Mesh> sphere(Engine& engine, float radius = 0.5f,
+                                              int segments = 20, int rings = 14);
     // Height is the full length including both caps (at least 2 × radius).
-    static std::shared_ptr<const Mesh> capsule(float radius = 0.5f, float height = 2.0f,
-                                               Axis axis = Axis::Y, int segments = 14,
-                                               int rings = 10);
-    static std::shared_ptr<const Mesh> cylinder(float radius = 0.5f, float height = 2.0f,
-                                                Axis axis = Axis::Y, int segments = 20);
+    static std::shared_ptr<const Mesh> capsule(Engine& engine, float radius = 0.5f,
+                                               float height = 2.0f, Axis axis = Axis::Y,
+                                               int segments = 14, int rings = 10);
+    static std::shared_ptr<const Mesh> cylinder(Engine& engine, float radius = 0.5f,
+                                                float height = 2.0f, Axis axis = Axis::Y,
+                                                int segments = 20);
     // A flat rectangle in the x-z plane facing +y.
-    static std::shared_ptr<const Mesh> plane(const Vec2& size = Vec2(10));
+    static std::shared_ptr<const Mesh> plane(Engine& engine, const Vec2& size = Vec2(10));
 
     // Fixes winding so every triangle faces along its vertex normals, drops
     // degenerate triangles and computes the bounds. Call after building by hand.

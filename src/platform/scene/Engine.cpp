@@ -8,8 +8,6 @@
 namespace bk {
 
 namespace {
-Engine* g_current = nullptr;
-std::uint64_t g_nextId = 1;
 
 // Lists made and dropped while objects come and go, on the small-block pool.
 using HandleList = std::vector<Handle<SceneObject>, PoolAllocator<Handle<SceneObject>>>;
@@ -21,9 +19,7 @@ void collectSubtree(SceneObject& root, Engine::ObjectList& out) {
 }
 } // namespace
 
-Engine::Engine(std::uint64_t seed) : random(seed), id_(g_nextId++) {
-    previous_ = g_current;
-    g_current = this;
+Engine::Engine(std::uint64_t seed) : random(seed) {
     persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     scenes_.push_back(std::make_unique<Scene>(*this, "Untitled", -1));
     active_ = scenes_.back().get();
@@ -41,19 +37,8 @@ Engine::~Engine() {
     scenes_.clear();
     persistent_.reset();
     systems_.clear();
-    if (g_current == this) g_current = previous_;
-}
-
-Engine& Engine::current() {
-    if (!g_current) {
-        std::fprintf(stderr, "fatal: no engine exists (create a bk::Engine first)\n");
-        std::abort();
-    }
-    return *g_current;
-}
-
-bool Engine::hasCurrent() {
-    return g_current != nullptr;
+    // Last made, first gone: a later piece may lean on an earlier one.
+    while (!states_.empty()) states_.pop_back();
 }
 
 SceneObject& Engine::createObject(std::string name, Transform* parent) {

@@ -19,6 +19,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Task.h"
@@ -59,15 +60,25 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine whose frame is running (the last one constructed).
-    static Engine& current();
-    static bool hasCurrent();
-    // Unique per engine made in this process (a run of the game).
-    std::uint64_t id() const { return id_; }
-
     Time time;
     Random random;
     AppSettings settings;
+    // This engine's layer names: two engines in one process name theirs apart.
+    Layers layers;
+
+    // --- per-engine state
+    // The engine's one T, made on first use and dropped with the engine after
+    // its scenes and systems. Registries, caches and managers' slots live here
+    // rather than in statics, so that engines in one process (tests, matches on
+    // threads) never see each other's.
+    template <class T> T& state() {
+        const std::type_index type(typeid(T));
+        for (auto& s : states_)
+            if (s.type == type) return *static_cast<T*>(s.ptr.get());
+        T* made = new T();
+        states_.push_back({type, StatePtr(made, [](void* p) { delete static_cast<T*>(p); })});
+        return *made;
+    }
 
     // --- systems
     template <class T, class... Args> T& addSystem(Args&&... args) {
@@ -169,6 +180,11 @@ private:
         std::type_index type;
         std::unique_ptr<EngineSystem> ptr;
     };
+    using StatePtr = std::unique_ptr<void, void (*)(void*)>;
+    struct StateEntry {
+        std::type_index type;
+        StatePtr ptr;
+    };
     struct SceneEntry {
         int buildIndex;
         std::string name;
@@ -234,6 +250,7 @@ private:
     const SceneEntry* findScene(std::string_view name) const;
 
     std::vector<SystemEntry> systems_;
+    std::vector<StateEntry> states_; // in the order made; dropped in reverse
     std::vector<SceneEntry> sceneRegistry_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -258,8 +275,6 @@ private:
 
     bool insideFrame_ = false;
     bool quitting_ = false;
-    Engine* previous_ = nullptr;
-    std::uint64_t id_;
 };
 
 inline Engine& Component::engine() const {

@@ -1,11 +1,15 @@
 #include "platform/services/AdsService.h"
 
+#include "platform/scene/Engine.h"
+
 namespace bk {
 
 namespace {
-std::unique_ptr<AdsService>& slot() {
-    static std::unique_ptr<AdsService> s = std::make_unique<AdsService>();
-    return s;
+struct Installed {
+    std::unique_ptr<AdsService> service = std::make_unique<AdsService>();
+};
+std::unique_ptr<AdsService>& slot(Engine& engine) {
+    return engine.state<Installed>().service;
 }
 } // namespace
 
@@ -25,13 +29,15 @@ void AdsService::showRewardedVideo(std::function<void(bool)> completed) {
     });
 }
 
-AdsService& AdsService::current() {
-    return *slot();
+AdsService& AdsService::current(Engine& engine) {
+    return *slot(engine);
 }
 
-std::unique_ptr<AdsService> AdsService::install(std::unique_ptr<AdsService> service) {
-    std::unique_ptr<AdsService> previous = std::move(slot());
-    slot() = service ? std::move(service) : std::make_unique<AdsService>();
+std::unique_ptr<AdsService> AdsService::install(Engine& engine,
+                                                std::unique_ptr<AdsService> service) {
+    std::unique_ptr<AdsService>& s = slot(engine);
+    std::unique_ptr<AdsService> previous = std::move(s);
+    s = service ? std::move(service) : std::make_unique<AdsService>();
     return previous;
 }
 

@@ -4,6 +4,8 @@
 
 namespace bk {
 
+class Engine;
+
 // The advertising mediation service as the game sees it. This base is the
 // service with nothing to show: it initialises, records consent when its
 // popup closes, keeps a banner slot, and never has an interstitial or a
@@ -47,10 +49,11 @@ public:
     // The same, told as the game asks: true when the video was watched to the end.
     virtual void showRewardedVideo(std::function<void(bool completed)> completed);
 
-    // The service the game talks to; the one with nothing to show until another is installed.
-    static AdsService& current();
-    // Replaces the current service (null puts the empty one back); answers the previous one.
-    static std::unique_ptr<AdsService> install(std::unique_ptr<AdsService> service);
+    // The service an engine's game talks to; the one with nothing to show
+    // until another is installed there.
+    static AdsService& current(Engine& engine);
+    // Replaces the engine's service (null puts the empty one back); answers the previous one.
+    static std::unique_ptr<AdsService> install(Engine& engine, std::unique_ptr<AdsService> service);
 
 private:
     bool initialized_ = false;

@@ -9,16 +9,14 @@
 
 namespace bk {
 
-namespace {
 // The stored choice: -1 not asked yet, 0 declined, 1 allowed.
-int storedConsent() {
-    return KeyValueStore::shared().getInt(LocalAdsService::kConsentKey, -1);
+int LocalAdsService::storedConsent() const {
+    return KeyValueStore::shared(engine_).getInt(kConsentKey, -1);
 }
 
-AdsOverlay* overlay() {
-    return Engine::hasCurrent() ? &AdsOverlay::of(Engine::current()) : nullptr;
+AdsOverlay& LocalAdsService::overlay() const {
+    return AdsOverlay::of(engine_);
 }
-} // namespace
 
 LocalAdsService::Fill LocalAdsService::parseFill(std::string_view word) {
     if (word == "none") return Fill::None;
@@ -37,27 +35,25 @@ bool LocalAdsService::consentAllowed() const {
 }
 
 void LocalAdsService::showConsentPopup(std::function<void()> onClosed) {
-    AdsOverlay* o = overlay();
-    if (!o || consentRecorded()) {
+    if (consentRecorded()) {
         if (onClosed) onClosed();
         return;
     }
     // Saved the moment it is made: a game killed right after keeps it.
-    o->askConsent([onClosed = std::move(onClosed)](bool allowed) {
-        KeyValueStore::shared().setInt(kConsentKey, allowed ? 1 : 0);
+    overlay().askConsent([&engine = engine_, onClosed = std::move(onClosed)](bool allowed) {
+        KeyValueStore::shared(engine).setInt(kConsentKey, allowed ? 1 : 0);
         if (onClosed) onClosed();
     });
 }
 
 bool LocalAdsService::ready() const {
-    AdsOverlay* o = overlay();
-    return fill_ != Fill::None && isInitialized() && o && o->showing() == AdsOverlay::Kind::None;
+    return fill_ != Fill::None && isInitialized() && overlay().showing() == AdsOverlay::Kind::None;
 }
 
 void LocalAdsService::showBanner() {
     if (fill_ == Fill::None || !isInitialized()) return;
     AdsService::showBanner();
-    if (AdsOverlay* o = overlay()) o->showBanner(true);
+    overlay().showBanner(true);
 }
 
 bool LocalAdsService::interstitialAvailable() const {
@@ -66,7 +62,7 @@ bool LocalAdsService::interstitialAvailable() const {
 
 void LocalAdsService::showInterstitial() {
     if (!ready()) return;
-    overlay()->showFullScreen(AdsOverlay::Kind::Interstitial, nullptr);
+    overlay().showFullScreen(AdsOverlay::Kind::Interstitial, nullptr);
 }
 
 bool LocalAdsService::rewardedVideoAvailable() const {
@@ -79,7 +75,7 @@ void LocalAdsService::playRewardedVideo(std::function<void(VideoEnd)> ended) {
         return;
     }
     bool failing = fill_ == Fill::Fail;
-    overlay()->showFullScreen(
+    overlay().showFullScreen(
         failing ? AdsOverlay::Kind::FailingVideo : AdsOverlay::Kind::Rewarded,
         [failing, ended = std::move(ended)](bool watched) {
             if (!ended) return;

@@ -6,6 +6,9 @@
 
 namespace bk {
 
+class AdsOverlay;
+class Engine;
+
 // The advertising service the game ships with: no network, but real in
 // every way the game can see. It initialises, asks for consent once (the
 // choice is kept in the save store), shows a banner at the bottom and
@@ -20,7 +23,8 @@ public:
     enum class Fill { None, Fill, Fail };
     static constexpr const char* kConsentKey = "ADSCONSENTCHOICE";
 
-    explicit LocalAdsService(Fill fill) : fill_(fill) {}
+    // Serves the game of this engine: its store keeps the consent, its overlay shows.
+    LocalAdsService(Engine& engine, Fill fill) : engine_(engine), fill_(fill) {}
     // "none", "fill" or "fail"; throws std::invalid_argument naming the word otherwise.
     static Fill parseFill(std::string_view word);
 
@@ -39,7 +43,10 @@ public:
 
 private:
     bool ready() const;
+    int storedConsent() const;
+    AdsOverlay& overlay() const;
 
+    Engine& engine_;
     Fill fill_;
 };
 

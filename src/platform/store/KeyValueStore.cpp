@@ -26,6 +26,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
+#include "platform/scene/Engine.h"
 
 namespace bk {
 
@@ -746,15 +747,10 @@ struct SharedStore {
     bool chosen = false;
 };
 
-SharedStore& sharedSlot() {
-    static SharedStore slot;
-    return slot;
-}
-
 } // namespace
 
-KeyValueStore& KeyValueStore::shared() {
-    SharedStore& s = sharedSlot();
+KeyValueStore& KeyValueStore::shared(Engine& engine) {
+    SharedStore& s = engine.state<SharedStore>();
     if (!s.chosen) {
         s.chosen = true;
         logWarning(
@@ -763,8 +759,8 @@ KeyValueStore& KeyValueStore::shared() {
     return s.store;
 }
 
-KeyValueStore& KeyValueStore::openShared(const std::filesystem::path& dir) {
-    SharedStore& s = sharedSlot();
+KeyValueStore& KeyValueStore::openShared(Engine& engine, const std::filesystem::path& dir) {
+    SharedStore& s = engine.state<SharedStore>();
     s.chosen = true;
     if (dir.empty()) {
         s.store.openInMemory();
@@ -777,8 +773,8 @@ KeyValueStore& KeyValueStore::openShared(const std::filesystem::path& dir) {
     return s.store;
 }
 
-KeyValueStore& KeyValueStore::useInMemory() {
-    SharedStore& s = sharedSlot();
+KeyValueStore& KeyValueStore::useInMemory(Engine& engine) {
+    SharedStore& s = engine.state<SharedStore>();
     s.chosen = true;
     s.store.openInMemory();
     return s.store;

@@ -7,6 +7,8 @@
 
 namespace bk {
 
+class Engine;
+
 // Values that last between runs: per text key one 32-bit integer, 32-bit float
 // or text. A read names a default and answers it when the key is absent; every
 // write is committed at once. Backed by one SQLite file in WAL mode.
@@ -65,14 +67,14 @@ public:
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
 
-    // The process-wide store the game reads and writes. The app picks it once
-    // at start-up with openShared; until then it is an in-memory store (with
-    // one line saying that nothing will be saved).
-    static KeyValueStore& shared();
-    // Opens `<dir>/brawlkin.db` as the shared store; an empty dir keeps it in memory.
-    static KeyValueStore& openShared(const std::filesystem::path& dir);
-    // Makes the shared store a fresh in-memory one (tests).
-    static KeyValueStore& useInMemory();
+    // The store an engine's game reads and writes, one per engine. The app
+    // picks it once at start-up with openShared; until then it is an in-memory
+    // store (with one line saying that nothing will be saved).
+    static KeyValueStore& shared(Engine& engine);
+    // Opens `<dir>/brawlkin.db` as the engine's store; an empty dir keeps it in memory.
+    static KeyValueStore& openShared(Engine& engine, const std::filesystem::path& dir);
+    // Makes the engine's store a fresh in-memory one (tests).
+    static KeyValueStore& useInMemory(Engine& engine);
     // $XDG_DATA_HOME/brawlkin, else ~/.local/share/brawlkin; empty when neither
     // variable is set.
     static std::filesystem::path defaultDataDir();

@@ -4,51 +4,55 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
 
 namespace bk {
 
 namespace {
-std::map<std::string, Handle<Joystick>, std::less<>>& registry() {
-    static std::map<std::string, Handle<Joystick>, std::less<>> r;
-    return r;
-}
-std::set<std::string, std::less<>>& reported() {
-    static std::set<std::string, std::less<>> s;
-    return s;
+// An engine's enabled joysticks by name, and the names already told missing.
+struct Registry {
+    std::map<std::string, Handle<Joystick>, std::less<>> sticks;
+    std::set<std::string, std::less<>> reported;
+};
+Registry& registry(Engine& engine) {
+    return engine.state<Registry>();
 }
 
-Joystick* lookup(std::string_view name) {
-    if (Joystick* j = Joystick::find(name)) return j;
+Joystick* lookup(Engine& engine, std::string_view name) {
+    if (Joystick* j = Joystick::find(engine, name)) return j;
     // Once per name, or the log would fill at the frame rate.
-    if (reported().insert(std::string(name)).second)
+    if (registry(engine).reported.insert(std::string(name)).second)
         logWarning("joystick: \"" + std::string(name) + "\" is not in the scene: its axes read 0");
     return nullptr;
 }
 } // namespace
 
-Joystick* Joystick::find(std::string_view name) {
-    auto it = registry().find(name);
-    return it == registry().end() ? nullptr : it->second.get();
+Joystick* Joystick::find(Engine& engine, std::string_view name) {
+    auto& sticks = registry(engine).sticks;
+    auto it = sticks.find(name);
+    return it == sticks.end() ? nullptr : it->second.get();
 }
 
-float Joystick::Horizontal(std::string_view name) {
-    Joystick* j = lookup(name);
+float Joystick::Horizontal(Engine& engine, std::string_view name) {
+    Joystick* j = lookup(engine, name);
     return j ? j->horizontal() : 0.0f;
 }
 
-float Joystick::Vertical(std::string_view name) {
-    Joystick* j = lookup(name);
+float Joystick::Vertical(Engine& engine, std::string_view name) {
+    Joystick* j = lookup(engine, name);
     return j ? j->vertical() : 0.0f;
 }
 
 void Joystick::onEnable() {
-    registry()[joystickName] = Handle<Joystick>(this);
-    reported().erase(joystickName);
+    Registry& r = registry(engine());
+    r.sticks[joystickName] = Handle<Joystick>(this);
+    r.reported.erase(joystickName);
 }
 
 void Joystick::onDisable() {
-    auto it = registry().find(joystickName);
-    if (it != registry().end() && it->second.get() == this) registry().erase(it);
+    auto& sticks = registry(engine()).sticks;
+    auto it = sticks.find(joystickName);
+    if (it != sticks.end() && it->second.get() == this) sticks.erase(it);
     touchStart_.reset();
 }
 

@@ -13,7 +13,7 @@ namespace bk {
 // WASD, and code (the autopilot), can move it too; one source at a time, in
 // this order: a drag in progress, a controller stick outside the dead zone,
 // code, the keys. Every source goes through the same dead zone. Joysticks
-// are registered by name while enabled.
+// are registered by name, in their engine, while enabled.
 class Joystick : public Widget {
 public:
     Joystick() {
@@ -45,12 +45,12 @@ public:
     // A controller's left stick, -1…1 per axis, y up, before the dead zone.
     void setPadAxes(const Vec2& v) { pad_ = v; }
 
-    // The registry: the enabled joystick of that name, or none.
-    static Joystick* find(std::string_view name);
+    // The engine's registry: its enabled joystick of that name, or none.
+    static Joystick* find(Engine& engine, std::string_view name);
     // The axis queries of the game: 0, and one line in the log the first
-    // time, when no joystick of that name is registered.
-    static float Horizontal(std::string_view name);
-    static float Vertical(std::string_view name);
+    // time, when no joystick of that name is registered in the engine.
+    static float Horizontal(Engine& engine, std::string_view name);
+    static float Vertical(Engine& engine, std::string_view name);
 
     void onEnable() override;
     void onDisable() override;

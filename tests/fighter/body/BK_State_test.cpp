@@ -289,7 +289,7 @@ TEST_F(AirborneState, AKnockedOutFighterInTheAirDoesNotCountTheTimer) {
 
 TEST(FighterStateStart, TakesTheParticleParentFromTheSceneContainers) {
     Engine engine;
-    CointainerManager::ProvideToFighters(); // as the game does at start-up
+    CointainerManager::ProvideToFighters(engine); // as the game does at start-up
     PhysicsWorld::of(engine);
     SceneObject& holder = engine.createObject("Containers");
     SceneObject& particles = engine.createObject("Particles");

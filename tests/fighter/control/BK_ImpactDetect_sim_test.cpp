@@ -197,12 +197,12 @@ TEST_F(Impact, TheBarShowsClampedHitPointsAndStatsReinitialiseIt) {
 
 TEST_F(Impact, DeathGoesLimpForGoodAndAsksForTheResultOnce) {
     int wins = 0, losses = 0;
-    FighterLinks::setResults([&] { ++wins; }, [&] { ++losses; });
+    FighterLinks::of(engine).setResults([&] { ++wins; }, [&] { ++losses; });
     other->inputs->simpleAI = true;
     other->health->ReduceHealth(100);
     deps->health->ReduceHealth(150);
     steps(30);
-    FighterLinks::setResults({}, {});
+    FighterLinks::of(engine).setResults({}, {});
     EXPECT_FALSE(other->state->isAlive);
     EXPECT_FALSE(state().isAlive);
     EXPECT_TRUE(state().isKnockedOut);

@@ -17,9 +17,8 @@ protected:
         SceneContainers c;
         c.resetPos = &reset.transform();
         c.particlePoint = &effect.transform();
-        FighterLinks::setContainers([c] { return c; });
+        FighterLinks::of(engine).setContainers([c] { return c; });
     }
-    ~LooseObjects() override { FighterLinks::setContainers({}); }
 
     BK_ObjectOutOfBound& loose(const Vec3& at) {
         SceneObject& o = engine.createObject("Weapon");
@@ -67,7 +66,7 @@ TEST_F(LooseObjects, OneHeldOrStillInTheWorldStaysWhereItIs) {
 }
 
 TEST_F(LooseObjects, WithNoResetPointInTheSceneNothingIsPutBack) {
-    FighterLinks::setContainers({});
+    FighterLinks::of(engine).setContainers({});
     BK_ObjectOutOfBound& w = loose({0, -30, 0});
     frame();
     EXPECT_EQ(w.transform().position(), Vec3(0, -30, 0));

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(Queries, RayReportsPointNormalDistanceAndWhatItHit) {
     RaycastHit hit;
-    ASSERT_TRUE(world.raycast(Vec3(0, 10, 0), down, hit, 100, Layers::mask("Objects")));
+    ASSERT_TRUE(world.raycast(Vec3(0, 10, 0), down, hit, 100, engine.layers.mask("Objects")));
     EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
     EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
     EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
@@ -32,7 +32,7 @@ TEST_F(Queries, RayReportsPointNormalDistanceAndWhatItHit) {
     EXPECT_EQ(hit.body.get(), crate->getComponent<RigidBody>());
     EXPECT_EQ(hit.object.get(), crate);
 
-    ASSERT_TRUE(world.raycast(Vec3(0.3f, 10, 0.2f), down, hit, 100, Layers::mask("Ground")));
+    ASSERT_TRUE(world.raycast(Vec3(0.3f, 10, 0.2f), down, hit, 100, engine.layers.mask("Ground")));
     EXPECT_NEAR(hit.distance, 10, 1e-3f);
     EXPECT_EQ(hit.object.get(), ground);
     EXPECT_EQ(hit.body, nullptr);
@@ -81,13 +81,15 @@ TEST_F(Queries, IgnoreRaycastLayerIsSkippedByDefault) {
 
 TEST_F(Queries, SphereCastDistanceIsHowFarTheCentreTravels) {
     RaycastHit hit;
-    ASSERT_TRUE(world.sphereCast(Vec3(0, 10, 0), 0.5f, down, hit, 100, Layers::mask("Objects")));
+    ASSERT_TRUE(
+        world.sphereCast(Vec3(0, 10, 0), 0.5f, down, hit, 100, engine.layers.mask("Objects")));
     EXPECT_NEAR(hit.distance, 7.0f, 0.01f);
     EXPECT_NEAR(hit.point.y, 2.5f, 0.01f);
     EXPECT_NEAR(hit.normal.y, 1, 0.01f);
     // It grazes the crate's edge where a ray would miss it.
-    EXPECT_FALSE(world.raycast(Vec3(0.6f, 10, 0), down, 100, Layers::mask("Objects")));
-    EXPECT_TRUE(world.sphereCast(Vec3(0.6f, 10, 0), 0.2f, down, hit, 100, Layers::mask("Objects")));
+    EXPECT_FALSE(world.raycast(Vec3(0.6f, 10, 0), down, 100, engine.layers.mask("Objects")));
+    EXPECT_TRUE(
+        world.sphereCast(Vec3(0.6f, 10, 0), 0.2f, down, hit, 100, engine.layers.mask("Objects")));
 }
 
 TEST_F(Queries, CastsStartingInsideAColliderDoNotSeeIt) {
@@ -99,8 +101,8 @@ TEST_F(Queries, CastsStartingInsideAColliderDoNotSeeIt) {
 }
 
 TEST_F(Queries, MaxDistanceAndDegenerateCasts) {
-    EXPECT_FALSE(world.raycast(Vec3(0, 10, 0), down, 7.4f, Layers::mask("Objects")));
-    EXPECT_TRUE(world.raycast(Vec3(0, 10, 0), down, 7.6f, Layers::mask("Objects")));
+    EXPECT_FALSE(world.raycast(Vec3(0, 10, 0), down, 7.4f, engine.layers.mask("Objects")));
+    EXPECT_TRUE(world.raycast(Vec3(0, 10, 0), down, 7.6f, engine.layers.mask("Objects")));
     EXPECT_FALSE(world.raycast(Vec3(0, 10, 0), Vec3(0), 100));
     EXPECT_FALSE(world.raycast(Vec3(0, 10, 0), down, 0));
 }
@@ -120,10 +122,10 @@ TEST_F(Queries, EachChildColliderAnswersForItsOwnLayer) {
     weapon.addComponent<RigidBody>().setKinematic(true);
     RaycastHit hit;
     // Along the weapon from behind: the handle comes first, unless masked out.
-    ASSERT_TRUE(world.raycast(Vec3(5, 2, -5), kForward, hit, 100, Layers::mask("Objects")));
+    ASSERT_TRUE(world.raycast(Vec3(5, 2, -5), kForward, hit, 100, engine.layers.mask("Objects")));
     EXPECT_EQ(hit.object.get(), &handle);
     EXPECT_EQ(hit.body.get(), weapon.getComponent<RigidBody>());
-    ASSERT_TRUE(world.raycast(Vec3(5, 2, -5), kForward, hit, 100, Layers::mask("Brawlkin")));
+    ASSERT_TRUE(world.raycast(Vec3(5, 2, -5), kForward, hit, 100, engine.layers.mask("Brawlkin")));
     EXPECT_EQ(hit.object.get(), &blade);
     EXPECT_NEAR(hit.distance, 5.4f, 1e-3f);
 }

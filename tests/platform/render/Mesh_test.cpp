@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Mesh.h"
+#include "platform/scene/Engine.h"
 
 namespace bk {
 namespace {
@@ -11,31 +12,35 @@ struct ShapeCase {
     Vec3 expectedMin, expectedMax;
 };
 
-std::vector<ShapeCase> shapes() {
+std::vector<ShapeCase> shapes(Engine& engine) {
     return {
-        {"box", Mesh::box({2, 1, 0.5f}), {-1, -0.5f, -0.25f}, {1, 0.5f, 0.25f}},
-        {"sphere", Mesh::sphere(0.7f), Vec3(-0.7f), Vec3(0.7f)},
-        {"capsule y", Mesh::capsule(0.25f, 1.5f), {-0.25f, -0.75f, -0.25f}, {0.25f, 0.75f, 0.25f}},
+        {"box", Mesh::box(engine, {2, 1, 0.5f}), {-1, -0.5f, -0.25f}, {1, 0.5f, 0.25f}},
+        {"sphere", Mesh::sphere(engine, 0.7f), Vec3(-0.7f), Vec3(0.7f)},
+        {"capsule y",
+         Mesh::capsule(engine, 0.25f, 1.5f),
+         {-0.25f, -0.75f, -0.25f},
+         {0.25f, 0.75f, 0.25f}},
         {"capsule x",
-         Mesh::capsule(0.25f, 1.5f, Mesh::Axis::X),
+         Mesh::capsule(engine, 0.25f, 1.5f, Mesh::Axis::X),
          {-0.75f, -0.25f, -0.25f},
          {0.75f, 0.25f, 0.25f}},
         {"capsule z",
-         Mesh::capsule(0.25f, 1.5f, Mesh::Axis::Z),
+         Mesh::capsule(engine, 0.25f, 1.5f, Mesh::Axis::Z),
          {-0.25f, -0.25f, -0.75f},
          {0.25f, 0.25f, 0.75f}},
         {"cylinder z",
-         Mesh::cylinder(0.4f, 1.0f, Mesh::Axis::Z),
+         Mesh::cylinder(engine, 0.4f, 1.0f, Mesh::Axis::Z),
          {-0.4f, -0.4f, -0.5f},
          {0.4f, 0.4f, 0.5f}},
-        {"plane", Mesh::plane({4, 6}), {-2, 0, -3}, {2, 0, 3}},
+        {"plane", Mesh::plane(engine, {4, 6}), {-2, 0, -3}, {2, 0, 3}},
     };
 }
 
 // Convex shapes centred on the origin: every triangle must face away from the
 // centre, or the renderer's back-face culling would show the inside.
 TEST(Mesh, GeneratedShapesFaceOutwardWithTheAskedBounds) {
-    for (const auto& s : shapes()) {
+    Engine engine;
+    for (const auto& s : shapes(engine)) {
         SCOPED_TRACE(s.label);
         const Mesh& m = *s.mesh;
         ASSERT_GT(m.triangleCount(), 0u);
@@ -63,14 +68,16 @@ TEST(Mesh, GeneratedShapesFaceOutwardWithTheAskedBounds) {
 }
 
 TEST(Mesh, SameShapeIsSharedSoItCanBeInstanced) {
-    EXPECT_EQ(Mesh::capsule(0.1f, 0.5f).get(), Mesh::capsule(0.1f, 0.5f).get());
-    EXPECT_NE(Mesh::capsule(0.1f, 0.5f).get(), Mesh::capsule(0.1f, 0.6f).get());
-    EXPECT_NE(Mesh::box(Vec3(1)).get(), Mesh::sphere(0.5f).get());
-    EXPECT_NE(Mesh::box(Vec3(1))->id(), Mesh::box(Vec3(2))->id());
+    Engine engine;
+    EXPECT_EQ(Mesh::capsule(engine, 0.1f, 0.5f).get(), Mesh::capsule(engine, 0.1f, 0.5f).get());
+    EXPECT_NE(Mesh::capsule(engine, 0.1f, 0.5f).get(), Mesh::capsule(engine, 0.1f, 0.6f).get());
+    EXPECT_NE(Mesh::box(engine, Vec3(1)).get(), Mesh::sphere(engine, 0.5f).get());
+    EXPECT_NE(Mesh::box(engine, Vec3(1))->id(), Mesh::box(engine, Vec3(2))->id());
 }
 
 TEST(Mesh, CapsuleNeverShorterThanItsDiameter) {
-    auto m = Mesh::capsule(0.5f, 0.2f);
+    Engine engine;
+    auto m = Mesh::capsule(engine, 0.5f, 0.2f);
     EXPECT_NEAR(m->boundsMax.y - m->boundsMin.y, 1.0f, 1e-4f);
 }
 

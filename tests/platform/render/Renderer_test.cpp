@@ -53,7 +53,7 @@ protected:
     MeshRenderer& box(const Vec3& pos, const Vec3& size, const Vec3& color, bool unlit = false) {
         SceneObject& o = engine->createObject("Box");
         o.transform().setPosition(pos);
-        auto& mr = o.addComponent<MeshRenderer>(Mesh::box(size), Material::ofColor(color));
+        auto& mr = o.addComponent<MeshRenderer>(Mesh::box(*engine, size), Material::ofColor(color));
         mr.material.unlit = unlit;
         return mr;
     }
@@ -178,7 +178,8 @@ TEST_F(RendererTest, AFadedMeshKeepsItsShadow) {
 TEST_F(RendererTest, ManyCopiesOfAFewMeshesCostOneCallPerMeshAndPass) {
     camera({0, 8, -20}, {0, 0, 0});
     engine->createObject("Sun").addComponent<Light>().transform().setRotation(euler(50, 30, 0));
-    auto shapes = {Mesh::capsule(0.1f, 0.5f), Mesh::sphere(0.15f), Mesh::box({0.3f, 0.2f, 0.2f})};
+    auto shapes = {Mesh::capsule(*engine, 0.1f, 0.5f), Mesh::sphere(*engine, 0.15f),
+                   Mesh::box(*engine, {0.3f, 0.2f, 0.2f})};
     for (int i = 0; i < 600; ++i) {
         SceneObject& o = engine->createObject("Part");
         o.transform().setPosition({float(i % 30) * 0.5f - 7, 0, float(i / 30) * 0.5f});
@@ -201,12 +202,12 @@ TEST_F(RendererTest, GeneratedShapesOfEverySizeShareTheirKindsCall) {
     std::vector<std::shared_ptr<const Mesh>> shapes;
     for (int i = 0; i < 8; ++i) {
         float k = 0.1f + 0.05f * float(i);
-        shapes.push_back(Mesh::box({k, 2 * k, 0.3f}));
-        shapes.push_back(Mesh::sphere(k));
-        shapes.push_back(Mesh::cylinder(k, 3 * k));
-        shapes.push_back(Mesh::capsule(k, 4 * k));
+        shapes.push_back(Mesh::box(*engine, {k, 2 * k, 0.3f}));
+        shapes.push_back(Mesh::sphere(*engine, k));
+        shapes.push_back(Mesh::cylinder(*engine, k, 3 * k));
+        shapes.push_back(Mesh::capsule(*engine, k, 4 * k));
     }
-    shapes.push_back(Mesh::capsule(0.2f, 1.0f));
+    shapes.push_back(Mesh::capsule(*engine, 0.2f, 1.0f));
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         SceneObject& o = engine->createObject("Part");
         o.transform().setPosition({float(i % 8) - 4, 0, float(i / 8)});

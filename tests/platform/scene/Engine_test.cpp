@@ -439,3 +439,54 @@ TEST(Engine, FindersSeeOnlyLiveActiveObjects) {
 
 } // namespace
 } // namespace bk
+
+namespace bk {
+namespace {
+
+// A piece of per-engine state that writes into the journal when it goes.
+template <int N> struct Kept {
+    Journal* journal = nullptr;
+    int value = 0;
+    ~Kept() {
+        if (journal) journal->add("kept" + std::to_string(N) + ":gone");
+    }
+};
+
+// Reads its engine's state as its object is destroyed with the engine.
+class StateReader : public Component {
+public:
+    explicit StateReader(Journal& j) : j_(j) {}
+    void onDestroy() override {
+        j_.add("reader:destroy value " + std::to_string(engine().state<Kept<0>>().value));
+    }
+
+private:
+    Journal& j_;
+};
+
+TEST(EngineState, IsOnePerEngineMadeOnFirstUse) {
+    Engine a, b;
+    a.state<Kept<0>>().value = 3;
+    EXPECT_EQ(&a.state<Kept<0>>(), &a.state<Kept<0>>());
+    EXPECT_NE(&a.state<Kept<0>>(), &b.state<Kept<0>>());
+    EXPECT_EQ(b.state<Kept<0>>().value, 0) << "another engine's state starts afresh";
+    EXPECT_EQ(a.state<Kept<1>>().value, 0) << "each type is a piece of its own";
+    EXPECT_EQ(a.state<Kept<0>>().value, 3);
+}
+
+TEST(EngineState, OutlivesTheScenesAndGoesLastMadeFirst) {
+    Journal j;
+    {
+        Engine e;
+        Kept<0>& first = e.state<Kept<0>>();
+        first.journal = &j;
+        first.value = 7;
+        e.state<Kept<1>>().journal = &j;
+        e.createObject("Reader").addComponent<StateReader>(j);
+    }
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"reader:destroy value 7", "kept1:gone", "kept0:gone"}));
+}
+
+} // namespace
+} // namespace bk

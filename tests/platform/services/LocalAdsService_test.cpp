@@ -20,7 +20,7 @@ using End = AdsService::VideoEnd;
 
 class LocalAdsServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { KeyValueStore::useInMemory(); }
+    void SetUp() override { KeyValueStore::useInMemory(engine); }
     bool press(const char* name) { return UiSystem::of(engine).click(name); }
     Engine engine;
 };
@@ -33,7 +33,7 @@ TEST_F(LocalAdsServiceTest, TheFillWordsAreTheOnlyOnesTaken) {
 }
 
 TEST_F(LocalAdsServiceTest, AVideoEndsFinishedOnlyWhenClosedAfterItsCountdown) {
-    LocalAdsService ads(LocalAdsService::Fill::Fill);
+    LocalAdsService ads(engine, LocalAdsService::Fill::Fill);
     ads.initialize();
     ASSERT_TRUE(ads.rewardedVideoAvailable());
     std::optional<End> end;
@@ -55,7 +55,7 @@ TEST_F(LocalAdsServiceTest, AVideoEndsFinishedOnlyWhenClosedAfterItsCountdown) {
 }
 
 TEST_F(LocalAdsServiceTest, AFailingFillFailsEveryVideoOnItsOwnAndStillShowsTheRest) {
-    LocalAdsService ads(LocalAdsService::Fill::Fail);
+    LocalAdsService ads(engine, LocalAdsService::Fill::Fail);
     ads.initialize();
     EXPECT_TRUE(ads.rewardedVideoAvailable());
     EXPECT_TRUE(ads.interstitialAvailable());
@@ -72,7 +72,7 @@ TEST_F(LocalAdsServiceTest, AFailingFillFailsEveryVideoOnItsOwnAndStillShowsTheR
 }
 
 TEST_F(LocalAdsServiceTest, NoFillServesNothingAndAsksNothing) {
-    LocalAdsService ads(LocalAdsService::Fill::None);
+    LocalAdsService ads(engine, LocalAdsService::Fill::None);
     ads.initialize();
     EXPECT_TRUE(ads.consentRecorded());
     EXPECT_FALSE(ads.rewardedVideoAvailable());
@@ -85,7 +85,7 @@ TEST_F(LocalAdsServiceTest, NoFillServesNothingAndAsksNothing) {
 }
 
 TEST_F(LocalAdsServiceTest, AnInterstitialCanBeClosedOnlyAfterItsCountdown) {
-    LocalAdsService ads(LocalAdsService::Fill::Fill);
+    LocalAdsService ads(engine, LocalAdsService::Fill::Fill);
     ads.initialize();
     ads.showInterstitial();
     engine.frame(kFrame);
@@ -98,8 +98,8 @@ TEST_F(LocalAdsServiceTest, AnInterstitialCanBeClosedOnlyAfterItsCountdown) {
 TEST_F(LocalAdsServiceTest, TheConsentChoiceIsSavedAndAskedOnlyOnce) {
     for (bool allow : {true, false}) {
         SCOPED_TRACE(allow ? "allowed" : "declined");
-        KeyValueStore::useInMemory();
-        LocalAdsService ads(LocalAdsService::Fill::Fill);
+        KeyValueStore::useInMemory(engine);
+        LocalAdsService ads(engine, LocalAdsService::Fill::Fill);
         ads.initialize();
         EXPECT_FALSE(ads.consentRecorded());
         int closed = 0;
@@ -110,7 +110,7 @@ TEST_F(LocalAdsServiceTest, TheConsentChoiceIsSavedAndAskedOnlyOnce) {
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(engine.time.timeScale, 1.0f);
         // The next run's service reads it back.
-        LocalAdsService next(LocalAdsService::Fill::Fill);
+        LocalAdsService next(engine, LocalAdsService::Fill::Fill);
         EXPECT_TRUE(next.consentRecorded());
         EXPECT_EQ(next.consentAllowed(), allow);
         next.showConsentPopup([&] { ++closed; });
@@ -132,7 +132,7 @@ TEST_F(LocalAdsServiceTest, TheBannerKeepsItsStripAndTheGameLaysOutAboveIt) {
     ui.layout();
     EXPECT_FLOAT_EQ(b.screenRect().y + b.screenRect().h, 720);
 
-    LocalAdsService ads(LocalAdsService::Fill::Fill);
+    LocalAdsService ads(engine, LocalAdsService::Fill::Fill);
     ads.initialize();
     ads.showBanner();
     EXPECT_TRUE(ads.bannerShown());

@@ -19,8 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/scene/Engine.h"
 #include "platform/store/KeyValueStore.h"
 #include "support/OrdinaryUser.h"
+#include "support/TempDir.h"
 
 namespace bk {
 namespace {
@@ -28,28 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::asOrdinaryUser;
 using test::ChildRun;
-
-// A fresh folder under the build's test folder, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        const char* env = std::getenv("BK_TEST_TMP");
-        fs::path base = env && *env ? fs::path(env) : fs::path("/tmp");
-        fs::create_directories(base);
-        std::string templ = (base / "store-XXXXXX").string();
-        if (!mkdtemp(templ.data()))
-            throw std::runtime_error("cannot make a folder in " + base.string());
-        m_path = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using test::TempDir;
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -696,23 +677,40 @@ TEST(KeyValueStore, ValuesNotSavedByTheEndAreNamedInOneLine) {
 
 TEST(KeyValueStore, TheSharedStoreIsChosenOnceAndStaysTheSameObject) {
     TempDir dir;
-    KeyValueStore& a = KeyValueStore::openShared(dir.path() / "data");
-    EXPECT_EQ(&a, &KeyValueStore::shared());
+    Engine engine;
+    KeyValueStore& a = KeyValueStore::openShared(engine, dir.path() / "data");
+    EXPECT_EQ(&a, &KeyValueStore::shared(engine));
     EXPECT_EQ(a.file(), dir.path() / "data" / KeyValueStore::kFileName);
     EXPECT_TRUE(fs::exists(a.file()));
     a.setInt("CHOOSENSCENE", 2);
-    EXPECT_EQ(KeyValueStore::shared().getInt("CHOOSENSCENE", 1), 2);
+    EXPECT_EQ(KeyValueStore::shared(engine).getInt("CHOOSENSCENE", 1), 2);
 
     // Tests swap in a fresh in-memory store; references already handed out follow.
-    KeyValueStore& m = KeyValueStore::useInMemory();
+    KeyValueStore& m = KeyValueStore::useInMemory(engine);
     EXPECT_EQ(&m, &a);
     EXPECT_FALSE(a.savesToDisk());
     EXPECT_EQ(a.getInt("CHOOSENSCENE", 1), 1);
 
-    std::string err = stderrOf([] { KeyValueStore::openShared(""); });
+    std::string err = stderrOf([&] { KeyValueStore::openShared(engine, ""); });
     EXPECT_EQ(lineCount(err), 1) << err;
-    EXPECT_FALSE(KeyValueStore::shared().savesToDisk());
-    KeyValueStore::useInMemory();
+    EXPECT_FALSE(KeyValueStore::shared(engine).savesToDisk());
+}
+
+TEST(KeyValueStore, EachEngineHasAStoreOfItsOwnThatSaysOnceWhenNoneWasChosen) {
+    TempDir dir;
+    Engine chosen;
+    KeyValueStore::openShared(chosen, dir.path()).setInt("STAGEKEY", 7);
+    Engine other;
+    KeyValueStore* first = nullptr;
+    std::string err = stderrOf([&] {
+        first = &KeyValueStore::shared(other);
+        KeyValueStore::shared(other);
+    });
+    EXPECT_EQ(lineCount(err), 1) << err;
+    EXPECT_NE(first, &KeyValueStore::shared(chosen));
+    EXPECT_FALSE(first->savesToDisk());
+    EXPECT_EQ(first->getInt("STAGEKEY", 1), 1);
+    EXPECT_EQ(KeyValueStore::shared(chosen).getInt("STAGEKEY", 1), 7);
 }
 
 TEST(KeyValueStore, TheDefaultDataFolderFollowsTheUsersVariables) {

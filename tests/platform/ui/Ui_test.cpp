@@ -146,13 +146,13 @@ TEST_F(UiFixture, SlidersClampAndTogglesKeepOneOn) {
 TEST_F(UiFixture, JoystickDragsReleasesAndAnswersByName) {
     Joystick& j = widget<Joystick>("Movement");
     ui.layout();
-    EXPECT_EQ(Joystick::find("Movement"), &j);
+    EXPECT_EQ(Joystick::find(engine, "Movement"), &j);
     // Anywhere in the left half: a drag of a full range right and up.
     Vec2 start{300, 300};
     ui.pointerDown(0, start);
     ui.pointerMove(0, start + Vec2(90, -90) * 2.0f);
-    EXPECT_NEAR(Joystick::Horizontal("Movement"), 0.7071f, 1e-3);
-    EXPECT_NEAR(Joystick::Vertical("Movement"), 0.7071f, 1e-3);
+    EXPECT_NEAR(Joystick::Horizontal(engine, "Movement"), 0.7071f, 1e-3);
+    EXPECT_NEAR(Joystick::Vertical(engine, "Movement"), 0.7071f, 1e-3);
     ui.pointerMove(0, start + Vec2(5, 0)); // inside the dead zone
     EXPECT_EQ(j.value(), Vec2(0));
     ui.pointerUp(0, start);
@@ -177,11 +177,11 @@ TEST_F(UiFixture, JoystickDragsReleasesAndAnswersByName) {
 
     // Without that name: 0, and one line in the log.
     LogCapture log;
-    EXPECT_EQ(Joystick::Horizontal("Aim"), 0.0f);
-    EXPECT_EQ(Joystick::Vertical("Aim"), 0.0f);
+    EXPECT_EQ(Joystick::Horizontal(engine, "Aim"), 0.0f);
+    EXPECT_EQ(Joystick::Vertical(engine, "Aim"), 0.0f);
     EXPECT_EQ(log.lines.size(), 1u);
     j.setEnabled(false);
-    EXPECT_EQ(Joystick::find("Movement"), nullptr);
+    EXPECT_EQ(Joystick::find(engine, "Movement"), nullptr);
 }
 
 TEST_F(UiFixture, HealthBarClampsTrailsAndWarnsWhenNeverInitialised) {
@@ -312,8 +312,8 @@ TEST(MovementStick, TakesTheControllerBesideTheFingerTheCodeAndTheKeys) {
         e.frame(0.02);
         if (c.drag) input.setMousePosition(start + Vec2(c.drag->x, -c.drag->y) * j.handleRange);
         e.frame(0.02);
-        EXPECT_NEAR(Joystick::Horizontal("Movement"), c.expect.x, 1e-4);
-        EXPECT_NEAR(Joystick::Vertical("Movement"), c.expect.y, 1e-4);
+        EXPECT_NEAR(Joystick::Horizontal(e, "Movement"), c.expect.x, 1e-4);
+        EXPECT_NEAR(Joystick::Vertical(e, "Movement"), c.expect.y, 1e-4);
     }
 }
 

@@ -40,7 +40,7 @@ struct Stage {
 Stage buildStage(Engine& engine, const Vec3& offset, float lookHeight) {
     SceneObject& floor = makeLabFloor(engine, 60, {0.62f, 0.66f, 0.6f});
     // A checkerboard of 1 m tiles shows how far the fighter slides.
-    auto tile = Mesh::plane(Vec2(1.0f));
+    auto tile = Mesh::plane(engine, Vec2(1.0f));
     for (int x = -10; x < 10; ++x)
         for (int z = -10; z < 10; ++z) {
             if ((x + z) & 1) continue;

@@ -17,12 +17,13 @@
 namespace bk {
 
 SceneObject& makeLabFloor(Engine& engine, float width, const Vec3& color) {
-    FighterTemplate::defineLayers();
+    FighterTemplate::defineLayers(engine);
     SceneObject& floor = engine.createObject("Floor");
-    floor.layer = Layers::nameToLayer("Ground");
+    floor.layer = engine.layers.nameToLayer("Ground");
     floor.transform().setPosition({0, -0.5f, 0});
     floor.addComponent<BoxCollider>().size = {width, 1, width};
-    floor.addComponent<MeshRenderer>(Mesh::box({width, 1, width}), Material::ofColor(color, 0.02f));
+    floor.addComponent<MeshRenderer>(Mesh::box(engine, {width, 1, width}),
+                                     Material::ofColor(color, 0.02f));
     return floor;
 }
 

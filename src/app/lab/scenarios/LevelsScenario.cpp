@@ -37,7 +37,8 @@ SceneObject& testBox(Engine& engine, const std::string& name, const Vec3& at, fl
     o.transform().setPosition(at);
     o.addComponent<BoxCollider>().size = Vec3(size);
     o.addComponent<RigidBody>().setMass(5);
-    o.addComponent<MeshRenderer>(Mesh::box(Vec3(size)), Material::ofColor({0.95f, 0.95f, 0.95f}));
+    o.addComponent<MeshRenderer>(Mesh::box(engine, Vec3(size)),
+                                 Material::ofColor({0.95f, 0.95f, 0.95f}));
     return o;
 }
 
@@ -142,7 +143,7 @@ void checkLevel(ScenarioRun& run, std::size_t index) {
 } // namespace
 
 void runLevelsScenario(ScenarioRun& run) {
-    defineGameLayers();
+    defineGameLayers(run.engine());
     const LevelCatalog& c = LevelCatalog::assets();
     LevelPreview::registerScenes(run.engine(), false);
     run.report().count("levels", long(c.levels.size()));

@@ -249,7 +249,7 @@ void runWalkScenario(ScenarioRun& run) {
     // The player's inputs write only the stick's axes: the run key stays as set.
     d.inputs->keyRun_Input = running;
     run.advance(0.5);
-    Joystick* j = Joystick::find("Movement");
+    Joystick* j = Joystick::find(run.engine(), "Movement");
     j->drive(stick);
     const double seconds = run.seconds();
     const double settle = std::min(kSettle, seconds * 0.5);
@@ -300,7 +300,7 @@ void runTurnScenario(ScenarioRun& run) {
     const Vec2 stick = run.pairFlag("stick", {1, 0});
     RigidBody& root = *d.player->rootPhysics;
     run.advance(0.5);
-    Joystick* j = Joystick::find("Movement");
+    Joystick* j = Joystick::find(run.engine(), "Movement");
     j->drive(stick);
     // Walking steadily: up to speed, then a second at it.
     run.advance(kSettle);

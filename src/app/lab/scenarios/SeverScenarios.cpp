@@ -158,7 +158,7 @@ void runFallOffScenario(ScenarioRun& run) {
     const float rootRecord = d.player->rootJointDrive.spring;
     const float legRecord = d.player->legLeftJointDrive.spring;
 
-    Joystick* stick = Joystick::find("Movement");
+    Joystick* stick = Joystick::find(run.engine(), "Movement");
     run.advance(0.5);
     // Straight for the nearest edge of the level, along world x.
     stick->drive({1, 0});

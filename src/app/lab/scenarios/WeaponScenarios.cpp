@@ -256,11 +256,11 @@ void runPierceScenario(ScenarioRun& run) {
     BK_Dependencies& f = spawnLabFighter(engine, 1, {0, 0, 0}, "Pinned", Steer::Hands);
     SceneObject& container = engine.createObject("Weapon_Container");
     SceneObject& crate = engine.createObject("Crate");
-    crate.layer = Layers::nameToLayer("Objects");
+    crate.layer = crate.engine().layers.nameToLayer("Objects");
     crate.transform().setPosition({4, 0.4f, 0});
     crate.addComponent<BoxCollider>().size = Vec3(0.8f);
     crate.addComponent<RigidBody>().setMass(30);
-    crate.addComponent<MeshRenderer>(Mesh::box(Vec3(0.8f)),
+    crate.addComponent<MeshRenderer>(Mesh::box(crate.engine(), Vec3(0.8f)),
                                      Material::ofColor({0.55f, 0.4f, 0.25f}, 0.05f));
     WeaponWatch watch;
     look(cam, {2, 0.9f, 0}, {2, 2, 6});

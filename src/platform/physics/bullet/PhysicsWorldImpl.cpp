@@ -39,9 +39,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& s, Engine& e)
     world.setGravity(gravity);
     world.getSolverInfo().m_numIterations = 20;
     world.getDispatchInfo().m_useContinuous = true;
-    // Touching materials meet halfway.
-    gCalculateCombinedFrictionCallback = averageFriction;
-    gCalculateCombinedRestitutionCallback = averageRestitution;
+    // Touching materials meet halfway. Bullet keeps these for the whole
+    // process: set once, not by every world (worlds may be made on threads).
+    static const bool combined = [] {
+        gCalculateCombinedFrictionCallback = averageFriction;
+        gCalculateCombinedRestitutionCallback = averageRestitution;
+        return true;
+    }();
+    (void)combined;
 }
 
 PhysicsWorld::Impl::~Impl() {
