@@ -102,10 +102,12 @@ constexpr float kStrikeDistance = 1.15f;
 
 // The follow camera: height over the root and pitch, and how far in front of
 // the fight it stands beyond the fighters' distance apart (camZAxisModifier,
-// 5 by default, which at the wide view slow motion keeps showed them small).
+// 5 by default, which at the wide view slow motion keeps showed them small;
+// at 2.2 fighters standing close cut off their own shins at the screen's
+// foot).
 constexpr float kCameraHeight = 1.8f;
 constexpr float kCameraPitch = 10;
-constexpr float kCameraStandOff = 2.2f;
+constexpr float kCameraStandOff = 3.0f;
 
 // The feet's damper (1000 by default), N·m·s/rad.
 constexpr float kFootDamper = 3000;
