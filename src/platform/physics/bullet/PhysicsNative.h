@@ -136,6 +136,7 @@ struct JointNative {
     Vec3 force{0}, torque{0};
     // The force and torque of each substep so far, added up.
     btVector3 forceSum{0, 0, 0}, torqueSum{0, 0, 0};
+    Joint::StretchGuard guard;
 };
 
 // The physics layer's way into the components' Bullet state.
