@@ -165,6 +165,45 @@ TEST_F(PhysicsFixture, ChildCollidersMakeOneBodyWithItsCentreOfMass) {
     EXPECT_EQ(small.getComponent<BoxCollider>()->attachedRigidBody(), &b);
 }
 
+// A dumbbell's small end switched off and on again: a body that keeps its
+// mass distribution turns about the same centre with the same inertia
+// throughout (as a held weapon whose edge comes and goes with each swing);
+// one that does not moves its centre onto the big end and back.
+TEST_F(PhysicsFixture, AKeptMassDistributionStaysAsCollidersComeAndGo) {
+    for (bool keep : {false, true}) {
+        SceneObject& o = engine.createObject(keep ? "Kept" : "Following");
+        o.transform().setPosition(Vec3(keep ? 3 : -3, 3, 0));
+        SceneObject& big = o.createChild("Big");
+        big.transform().setLocalPosition(Vec3(-1, 0, 0));
+        big.addComponent<BoxCollider>().size = Vec3(1);
+        SceneObject& small = o.createChild("Small");
+        small.transform().setLocalPosition(Vec3(1, 0, 0));
+        small.addComponent<BoxCollider>().size = Vec3(0.5f);
+        RigidBody& b = o.addComponent<RigidBody>();
+        b.setMass(9);
+        b.setUseGravity(false);
+        b.keepsMassDistribution = keep;
+        steps(1);
+        const Vec3 centre = b.centerOfMass(), inertia = b.inertiaTensor();
+        EXPECT_NEAR(centre.x, -7.0f / 9, 1e-4f);
+        small.getComponent<BoxCollider>()->setEnabled(false);
+        steps(1);
+        if (keep) {
+            EXPECT_NEAR(glm::distance(b.centerOfMass(), centre), 0, 1e-5f);
+            EXPECT_NEAR(glm::distance(b.inertiaTensor(), inertia), 0, 1e-4f);
+        } else {
+            EXPECT_NEAR(b.centerOfMass().x, -1, 1e-4f);
+        }
+        // The shapes still follow the colliders: the small end is gone from
+        // what the body touches, and back when switched on.
+        EXPECT_EQ(small.getComponent<BoxCollider>()->attachedRigidBody(), nullptr);
+        small.getComponent<BoxCollider>()->setEnabled(true);
+        steps(1);
+        EXPECT_EQ(small.getComponent<BoxCollider>()->attachedRigidBody(), &b);
+        EXPECT_NEAR(b.centerOfMass().x, -7.0f / 9, 1e-4f);
+    }
+}
+
 TEST_F(PhysicsFixture, SwitchingAColliderOffLetsTheBodyFall) {
     SceneObject& o = makeBox("Box", Vec3(0, 0.5f, 0), Vec3(1), 1);
     steps(25);

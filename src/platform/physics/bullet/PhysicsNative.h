@@ -58,6 +58,8 @@ struct BodyNative {
     btTransform principal = btTransform::getIdentity();
     btTransform principalInv = btTransform::getIdentity();
     btVector3 unitInertia{0.1f, 0.1f, 0.1f}; // per kilogram
+    // The two above were worked out from shapes at least once.
+    bool massWorkedOut = false;
     float mass = 1;
     bool kinematic = false;
     bool gravity = true;
