@@ -67,6 +67,11 @@ BuiltShape makeShape(const Collider::Geometry& g, const Vec3& scaleIn) {
 
 } // namespace
 
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::shapeOf(const Collider::Geometry& g,
+                                                              const Vec3& scale) {
+    return makeShape(g, scale).shape;
+}
+
 RigidBody* PhysicsWorld::Impl::findOwner(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         for (auto& comp : t->object().components())
