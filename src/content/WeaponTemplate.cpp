@@ -198,6 +198,11 @@ void build(SceneObject& root, const WeaponCatalog::Weapon& w) {
     // Swung and thrown fast, and small: swept by the engine.
     body.collisionDetection = CollisionDetection::Continuous;
     body.angularDrag = 0.5f;
+    // Its mass is that of the weapon lying loose, on its whole-length rest
+    // shapes: held, those go and the striking part comes and goes with each
+    // swing, and a mass that followed them would jump along the weapon (a
+    // spear's to its point) and whip it round in the hand.
+    body.keepsMassDistribution = true;
 
     SceneObject& model = root.createChild("Model");
     model.layer = layer;

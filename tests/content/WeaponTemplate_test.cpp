@@ -10,6 +10,7 @@
 #include "fighter/weapons/BK_WeaponAttributes.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -70,6 +71,30 @@ TEST(WeaponTemplate, ALooseWeaponShowsEveryPieceOfItsShape) {
         for (const Box& x : drawn)
             for (const Box& y : drawn)
                 EXPECT_FALSE(&x != &y && inside(x, y)) << x.name << " is hidden in " << y.name;
+    }
+}
+
+// Held, a weapon's shapes come and go: its resting ones go, its striking ones
+// are solid only through a swing. Its mass stays where it was lying loose,
+// along the middle of the whole weapon; a mass that followed the shapes
+// jumped to the spear's point at each swing and back to the fist after it.
+TEST(WeaponTemplate, AWeaponsMassStaysPutAsItsShapesComeAndGo) {
+    for (const WeaponCatalog::Weapon& w : WeaponCatalog::assets().weapons) {
+        SCOPED_TRACE(w.name);
+        Engine engine(1);
+        PhysicsWorld& world = PhysicsWorld::of(engine);
+        SceneObject& weapon = engine.instantiate(WeaponTemplate::make(w), {0, 1, 0}, kIdentity);
+        BK_WeaponAttributes& a = *weapon.getComponent<BK_WeaponAttributes>();
+        RigidBody& body = *a.weaponPhysics;
+        world.fixedStep(0.02f);
+        const Vec3 centre = body.centerOfMass(), inertia = body.inertiaTensor();
+        EXPECT_GT(glm::length(centre), 0.05f) << "the mass lies out along the weapon";
+        BK_WeaponAttributes::enableAll(a.weaponHandleColliders, false);
+        world.fixedStep(0.02f);
+        a.OnAttackMode();
+        world.fixedStep(0.02f);
+        EXPECT_LT(glm::distance(body.centerOfMass(), centre), 1e-5f);
+        EXPECT_LT(glm::distance(body.inertiaTensor(), inertia), 1e-5f);
     }
 }
 

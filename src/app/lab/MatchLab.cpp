@@ -219,6 +219,8 @@ MatchLab::Result MatchLab::play(MatchReplay& match, const std::filesystem::path&
     r.weaponsIn = droppedIn;
     r.weaponsPicked = weapons.pickedDroppedIn();
     r.weaponsUsed = weapons.usedDroppedIn();
+    r.weaponDrift = weapons.largestDrift();
+    r.weaponGuardSteps = int(weapons.guardSteps());
     r.winner = gm->winShown() ? "player" : gm->loseShown() ? "enemy" : "none";
     r.coins = SaveManager::GetInstance(engine)->GetOwnedMoney() - moneyBefore;
     r.fastestRoot = sound.fastestRoot();
@@ -235,15 +237,16 @@ std::string MatchLab::line(const Result& r) {
     std::snprintf(buf, sizeof buf,
                   "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
                   "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d lost=%d/%d coins=%d "
-                  "dropped_in=%d picked_up=%d used=%d "
+                  "dropped_in=%d picked_up=%d used=%d weapon_drift=%.3f weapon_guard=%d "
                   "fastest_root=%.1f joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d "
                   "behind_solid_prop=%d hash=%016llx%s%s%s",
                   static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(),
                   r.player.c_str(), r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0],
                   r.hits[1], double(r.hp[0]), double(r.hp[1]), r.knockouts[0], r.knockouts[1],
                   r.falls[0], r.falls[1], r.lost[0], r.lost[1], r.coins, r.weaponsIn,
-                  r.weaponsPicked, r.weaponsUsed, double(r.fastestRoot), double(r.largestJointGap),
-                  double(r.deepestPart), r.frames, r.framesBehindProp, r.framesBehindSolidProp,
+                  r.weaponsPicked, r.weaponsUsed, double(r.weaponDrift), r.weaponGuardSteps,
+                  double(r.fastestRoot), double(r.largestJointGap), double(r.deepestPart), r.frames,
+                  r.framesBehindProp, r.framesBehindSolidProp,
                   static_cast<unsigned long long>(r.hash), r.nonfinite ? " nonfinite" : "",
                   r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
     return buf;
@@ -345,9 +348,9 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     }
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
-        falls = 0, lost = 0, weaponsIn = 0, weaponsPicked = 0, weaponsUsed = 0;
+        falls = 0, lost = 0, weaponsIn = 0, weaponsPicked = 0, weaponsUsed = 0, weaponGuard = 0;
     long long coins = 0, frames = 0, behind = 0, behindSolid = 0;
-    float deepest = 0, fastestRoot = 0, jointGap = 0, deepestPart = 0;
+    float deepest = 0, fastestRoot = 0, jointGap = 0, deepestPart = 0, weaponDrift = 0;
     std::vector<double> seconds;
     for (const Result& r : results) {
         wins += r.winner == "player";
@@ -361,6 +364,8 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         weaponsIn += r.weaponsIn;
         weaponsPicked += r.weaponsPicked;
         weaponsUsed += r.weaponsUsed;
+        weaponGuard += r.weaponGuardSteps;
+        weaponDrift = std::max(weaponDrift, r.weaponDrift);
         deepest = std::max(deepest, r.deepest);
         fastestRoot = std::max(fastestRoot, r.fastestRoot);
         jointGap = std::max(jointGap, r.largestJointGap);
@@ -392,6 +397,8 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.count("weapons_dropped_in", weaponsIn);
     report.count("weapons_picked_up", weaponsPicked);
     report.count("weapons_used", weaponsUsed);
+    report.value("largest_weapon_drift_m", weaponDrift, 4);
+    report.count("weapon_guard_steps", weaponGuard);
     report.count("coins_paid", coins);
     report.count("frames", frames);
     report.count("frames_behind_prop", behind);

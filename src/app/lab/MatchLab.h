@@ -32,6 +32,10 @@ public:
         // Weapons the match dropped in, and how many of them a fighter
         // picked up, and used (swung, fired, or a hit that counted).
         int weaponsIn = 0, weaponsPicked = 0, weaponsUsed = 0;
+        // The farthest a held weapon drifted from its hand, m, and the steps
+        // in which the stretch bound had to put one back.
+        float weaponDrift = 0;
+        int weaponGuardSteps = 0;
         bool nonfinite = false; // a part's position stopped being a number
         // A fighter's pelvis stayed inside the floor or a wall for a while,
         // rather than for the step or two before a reset catches it.

@@ -83,7 +83,9 @@ const std::vector<Scenario>& scenarioTable() {
         {"duel",
          "two opponents fight: hits, contact speeds, knock-outs, hit points, fastest pelvis, joint "
          "gaps, depth in the floor, blows at the sever speed; --weapons [0|1]: each starts "
-         "with a weapon and more drop in: picked, used, dropped, drift from the hand, depth",
+         "with a weapon and more drop in, and the duel goes on (to 3x its length) until a "
+         "weapon is dropped or a fighter dies: picked, used, dropped, drift from the hand, "
+         "depth",
          60.0,
          &runDuelScenario,
          {{"weapons", K::Switch}}},

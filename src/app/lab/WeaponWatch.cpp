@@ -96,7 +96,7 @@ void WeaponWatch::step() {
                                  [&w](const Handle<SceneObject>& d) { return d.get() == &w; });
                 const bool droppedIn = in != droppedIn_.end();
                 if (droppedIn) droppedIn_.erase(in);
-                seen_.push_back({&w, a->hitCount, false, false, droppedIn});
+                seen_.push_back({&w, a->hitCount, false, false, droppedIn, 0});
                 probe(w);
                 it = seen_.end() - 1;
             }
@@ -107,7 +107,11 @@ void WeaponWatch::step() {
             const ConfigurableJoint* j = (right ? ws.weaponRightJoint : ws.weaponLeftJoint).get();
             if (auto anchors = j ? j->worldAnchors() : std::nullopt) {
                 float g = glm::distance(anchors->onBody, anchors->onConnected);
-                largestDrift_ = std::max(largestDrift_, g);
+                // Put back by the bound, it drifted as far as it was found.
+                const Joint::StretchGuard guard = j->stretchGuarded();
+                guardSteps_ += guard.steps - it->guardSteps;
+                it->guardSteps = guard.steps;
+                largestDrift_ = std::max({largestDrift_, g, guard.farthest});
             }
         }
     }
@@ -136,6 +140,7 @@ void WeaponWatch::report(LabReport& r) const {
     r.count("weapons_used", used());
     r.count("weapons_dropped", dropped());
     r.value("largest_weapon_drift_m", largestDrift_, 4);
+    r.count("weapon_guard_steps", guardSteps_);
     r.value("deepest_weapon_m", depth_->deepest, 4);
     r.text("deepest_weapon_in", depth_->what);
     r.value("fastest_weapon_contact_mps", depth_->fastestContact, 1);
@@ -143,6 +148,7 @@ void WeaponWatch::report(LabReport& r) const {
 
 void WeaponWatch::check(LabReport& r) const {
     r.check(largestDrift_ <= kLargestDrift, "a held weapon drifted from its hand");
+    r.check(guardSteps_ == 0, "the stretch bound, not the joint, held a weapon in its hand");
     r.check(depth_->deepest <= kDeepest, "a weapon sank into a fighter or the level");
 }
 

@@ -14,8 +14,9 @@ class LabReport;
 
 // Watches the weapons fighters hold, over every step of a run: which were
 // picked up, used (swung, fired, or a hit that counted) and dropped, how far a held
-// weapon's joint ever let it drift from the hand, and how deep any weapon went
-// into a fighter or the level.
+// weapon's joint ever let it drift from the hand (before any stretch bound
+// put it back, and how often one had to), and how deep any weapon went into
+// a fighter or the level.
 class WeaponWatch {
 public:
     // The most a held weapon may drift from its hand and sink into things, m.
@@ -40,12 +41,14 @@ public:
     int pickedDroppedIn() const;
     int usedDroppedIn() const;
     float largestDrift() const { return largestDrift_; }
+    // Steps in which the stretch bound, not the solver, held a weapon in its hand.
+    long guardSteps() const { return guardSteps_; }
     float deepest() const { return depth_->deepest; }
     float fastestContact() const { return depth_->fastestContact; }
 
     // Prints weapons_picked, weapons_used, weapons_dropped,
-    // largest_weapon_drift_m, deepest_weapon_m, deepest_weapon_in and
-    // fastest_weapon_contact_mps.
+    // largest_weapon_drift_m, weapon_guard_steps, deepest_weapon_m,
+    // deepest_weapon_in and fastest_weapon_contact_mps.
     void report(LabReport& r) const;
     // Fails the report where a figure reaches its most.
     void check(LabReport& r) const;
@@ -64,6 +67,8 @@ private:
         bool used = false;
         bool dropped = false;
         bool droppedIn = false;
+        // Steps its hand joint's stretch bound acted, so far.
+        long guardSteps = 0;
     };
     void probe(SceneObject& weapon);
 
@@ -74,6 +79,7 @@ private:
     // Dropped in and not yet picked up.
     std::vector<Handle<SceneObject>> droppedIn_;
     float largestDrift_ = 0;
+    long guardSteps_ = 0;
 };
 
 } // namespace bk

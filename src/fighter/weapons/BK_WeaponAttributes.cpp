@@ -53,14 +53,20 @@ void BK_WeaponAttributes::OnStandbyMode() {
 void BK_WeaponAttributes::OnAttackMode() {
     // Held between swings a weapon has no shape and may lie through the floor
     // or a leg; made solid there it would start the swing deep inside. A
-    // striking part that something lies across, from the grip out past its
-    // middle, or whose far end is under something, waits for the next step
-    // of the wind-up.
+    // striking part that overlaps something, that something lies across from
+    // the grip out past its middle (a wall between fist and edge), or whose
+    // far end is under something, waits for the next step of the wind-up.
     PhysicsWorld& world = PhysicsWorld::of(engine());
     const Vec3 grip = transform().position();
     auto foreign = [&](const Vec3& from, const Vec3& d, float length) {
         RaycastHit hit;
         return world.raycast(from, d, hit, length) && hit.object && !belongsWithWeapon(*hit.object);
+    };
+    auto overlapsForeign = [&](const Collider& c) {
+        for (const Handle<Collider>& o :
+             world.overlaps(c, PhysicsWorld::kDefaultRaycastLayers, QueryTriggers::Ignore))
+            if (o && !belongsWithWeapon(o->object())) return true;
+        return false;
     };
     for (const Handle<Collider>& h : activeCollider) {
         Collider* c = h.get();
@@ -69,6 +75,7 @@ void BK_WeaponAttributes::OnAttackMode() {
         const float reach = glm::length(out);
         if (reach > 0 && (foreign(grip, out, reach) || foreign(grip + out + kUp, -kUp, 1)))
             continue;
+        if (overlapsForeign(*c)) continue;
         c->setEnabled(true);
     }
 }

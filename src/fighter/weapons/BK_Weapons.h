@@ -50,9 +50,8 @@ public:
     Handle<ConfigurableJoint> weaponLeftJoint;
     Handle<ConfigurableJoint> weaponRightJoint;
     // The most a held weapon may end a step away from its hand, m: a last
-    // guard, as the toe caps have. The joint holds it within millimetres, but
-    // in a fight now and then a step leaves it 3 to 6 cm off, mostly while the
-    // weapon's shapes are off between swings.
+    // guard, as the toe caps have. The joint holds it within millimetres; in
+    // a fight the guard should never act (the lab counts the steps it does).
     float weaponStretch = 0.02f;
     // A pick-up attempt is scheduled (the inputs own it; it lives here).
     bool simpleAIWeaponCheck = false;

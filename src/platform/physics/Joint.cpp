@@ -39,6 +39,10 @@ bool Joint::broken() const {
     return native_->broken;
 }
 
+Joint::StretchGuard Joint::stretchGuarded() const {
+    return native_->guard;
+}
+
 std::optional<Joint::WorldAnchors> Joint::worldAnchors() const {
     const JointNative& jn = *native_;
     if (!jn.constraint || !jn.a) return std::nullopt;

@@ -51,6 +51,14 @@ public:
     Vec3 currentForce() const;
     Vec3 currentTorque() const;
     bool broken() const;
+    // How often the stretch bound (projectionDistance) has moved the body
+    // back since the joint was made, and the farthest apart it found the
+    // anchors then, m. A bound that acts in play holds what the solver should.
+    struct StretchGuard {
+        long steps = 0;
+        float farthest = 0;
+    };
+    StretchGuard stretchGuarded() const;
     // Where the solver holds the joint's two anchors in the world: on this
     // body, and on the connected body (or the world point). Apart by as much
     // as the joint gives way; none while the joint is not in the world (not

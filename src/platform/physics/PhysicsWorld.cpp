@@ -116,6 +116,11 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
                        triggers);
 }
 
+std::vector<Handle<Collider>> PhysicsWorld::overlaps(const Collider& c, std::uint32_t layerMask,
+                                                     QueryTriggers triggers) {
+    return impl_->overlaps(c, layerMask, triggers);
+}
+
 int PhysicsWorld::bodyCount() const {
     return static_cast<int>(impl_->bodies.size());
 }

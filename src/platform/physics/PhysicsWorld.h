@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/physics/RaycastHit.h"
@@ -98,6 +99,14 @@ public:
                     float maxDistance = kMaxCastDistance,
                     std::uint32_t layerMask = kDefaultRaycastLayers,
                     QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+    // The colliders that c's shape overlaps where its object stands now,
+    // whether or not c is switched on (a shape can be tried before it is),
+    // on the layers of the mask, triggers as asked. The shapes of the body
+    // c belongs to are not counted.
+    std::vector<Handle<Collider>> overlaps(const Collider& c,
+                                           std::uint32_t layerMask = kDefaultRaycastLayers,
+                                           QueryTriggers triggers = QueryTriggers::UseGlobal);
 
     // Bodies and joints currently simulated (for tests and tools).
     int bodyCount() const;

@@ -88,6 +88,11 @@ public:
     // limb is better kept on by substeps (PhysicsWorld::setSubsteps).
     float maxAngularVelocity = std::numeric_limits<float>::infinity();
     CollisionDetection collisionDetection = CollisionDetection::Discrete;
+    // Set, the centre of mass and inertia are worked out from the shapes the
+    // body has when it is first simulated and then kept, whatever shapes are
+    // switched on or off later: a weapon whose striking edge is solid only
+    // through a swing changes what it touches, not how it swings.
+    bool keepsMassDistribution = false;
 
     void onCreate() override;
     void onEnable() override;

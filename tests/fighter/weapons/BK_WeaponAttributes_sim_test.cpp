@@ -4,6 +4,7 @@
 #include "fighter/control/BK_Health.h"
 #include "fighter/weapons/BK_Dismemberment.h"
 #include "fighter/weapons/Bullet.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/scene/SceneObject.h"
@@ -32,6 +33,28 @@ TEST_F(BK_WeaponAttributesTest, AFastBladeCutsWithoutDamageASlowOneDoesNothing) 
     EXPECT_EQ(od->dismember->cutsAsked(BK_Dismemberment::ArmLeft), 1);
     EXPECT_EQ(od->health->playerHealth, hp);
     EXPECT_EQ(a.hitCount, 3) << "a cut costs no hit";
+}
+
+// Something against the side of a held club's head, clear of the line from
+// the grip along the head (which a ray would see): a swing that made the head
+// solid there would start it centimetres deep. It stays off until it is clear.
+TEST_F(BK_WeaponAttributesTest, AStrikingPartIsNotMadeSolidInsideSomething) {
+    SceneObject& w = weapon("Club", root() + Vec3(1, 0, 0));
+    requestLeft();
+    BK_WeaponAttributes& a = attrs(w);
+    ASSERT_TRUE(weapons().weaponAssignedLeft);
+    Collider& head = *a.activeCollider.front();
+    const Vec3 grip = w.transform().position(), at = head.transform().position();
+    const Vec3 along = glm::normalize(at - grip);
+    Vec3 side = glm::cross(along, kUp);
+    side = glm::length(side) > 0.1f ? glm::normalize(side) : kRight;
+    // A 10 cm block whose near face is 3 cm off the head's axis (its radius is 5.5).
+    SceneObject& block = makeWall("Block", at + side * 0.08f, Vec3(0.1f));
+    a.OnAttackMode();
+    EXPECT_FALSE(head.enabled());
+    block.getComponent<BoxCollider>()->setEnabled(false);
+    a.OnAttackMode();
+    EXPECT_TRUE(head.enabled());
 }
 
 TEST_F(BK_WeaponAttributesTest, ContactsWithinTheHitLockCostOneHit) {

@@ -82,6 +82,19 @@ TEST_F(LimbLimits, AStruckLimbStaysWithinItsStretch) {
     // Unbounded, the socket tears open by metres; bounded, never past its stretch.
     EXPECT_GT(freeWorst, 2.0f);
     EXPECT_LE(heldWorst, 0.5f + 1e-3f);
+    // The bound tells how often it had to act, and how far it found the anchors.
+    EXPECT_EQ(free.joint->stretchGuarded().steps, 0);
+    const Joint::StretchGuard guard = held.joint->stretchGuarded();
+    EXPECT_GT(guard.steps, 0);
+    EXPECT_GT(guard.farthest, 0.5f);
+}
+
+TEST_F(LimbLimits, ABoundThatIsNeverReachedNeverActs) {
+    StruckLimb held = strike("Held", 2, 0.5f);
+    held.fist->addForce(Vec3(2, 0, 0), ForceMode::Impulse);
+    steps(60);
+    EXPECT_EQ(held.joint->stretchGuarded().steps, 0);
+    EXPECT_EQ(held.joint->stretchGuarded().farthest, 0);
 }
 
 TEST_F(LimbLimits, ASpinCapHoldsABodyToItsFastestSpin) {

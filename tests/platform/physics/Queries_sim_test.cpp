@@ -1,5 +1,10 @@
-// Ray and sphere casts: what they hit, through masks and trigger switches.
+// Ray and sphere casts and shape overlaps: what they find, through masks and
+// trigger switches.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
@@ -128,6 +133,42 @@ TEST_F(Queries, EachChildColliderAnswersForItsOwnLayer) {
     ASSERT_TRUE(world.raycast(Vec3(5, 2, -5), kForward, hit, 100, engine.layers.mask("Brawlkin")));
     EXPECT_EQ(hit.object.get(), &blade);
     EXPECT_NEAR(hit.distance, 5.4f, 1e-3f);
+}
+
+// A blade switched off, tried where it lies: inside the crate it overlaps the
+// crate (and, with triggers asked for, the zone it also reaches into), never
+// its own body's handle; moved clear, it overlaps nothing. The crate sits
+// inside its own shapes: a cast from there would not see it.
+TEST_F(Queries, AShapeSwitchedOffOverlapsWhatItWouldTouchButItsOwnBody) {
+    SceneObject& weapon = engine.createObject("Weapon");
+    weapon.transform().setPosition(Vec3(0, 2.9f, 0));
+    SceneObject& handle = weapon.createChild("Handle");
+    handle.transform().setLocalPosition(Vec3(0, 0.5f, 0));
+    handle.addComponent<BoxCollider>().size = Vec3(0.2f);
+    SceneObject& blade = weapon.createChild("Blade");
+    blade.transform().setLocalPosition(Vec3(0, -0.1f, 0));
+    auto& edge = blade.addComponent<BoxCollider>();
+    edge.size = Vec3(0.05f, 1.2f, 0.05f);
+    edge.setEnabled(false);
+    weapon.addComponent<RigidBody>().setKinematic(true);
+    steps(1);
+    auto names = [&](QueryTriggers triggers, std::uint32_t mask = ~0u) {
+        std::vector<std::string> out;
+        for (const Handle<Collider>& c : world.overlaps(edge, mask, triggers))
+            out.push_back(c->object().name);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // From y 2.2 to 3.4: into the crate's top (to 2.5), short of the zone (from 3.5).
+    EXPECT_EQ(names(QueryTriggers::Collide), std::vector<std::string>{"Crate"});
+    EXPECT_TRUE(names(QueryTriggers::Collide, Layers::mask("Default")).empty());
+    // From 2.4 to 3.6: into both.
+    blade.transform().setLocalPosition(Vec3(0, 0.1f, 0));
+    EXPECT_EQ(names(QueryTriggers::Ignore), std::vector<std::string>{"Crate"});
+    EXPECT_EQ(names(QueryTriggers::Collide), (std::vector<std::string>{"Crate", "Zone"}));
+    weapon.transform().setPosition(Vec3(3, 2.9f, 0));
+    EXPECT_TRUE(names(QueryTriggers::Collide).empty());
+    EXPECT_FALSE(edge.enabled());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/scene/SceneObject.h"
 #include "support/PhysicsFixture.h"
@@ -144,10 +145,10 @@ TEST_F(PhysicsFixture, ReparentingKeepsTheBodyWhereItIs) {
     EXPECT_NEAR(b.velocity().x, 1, 1e-4f);
 }
 
-TEST_F(PhysicsFixture, ChildCollidersMakeOneBodyWithItsCentreOfMass) {
-    // A dumbbell: a 1 m cube and a 0.5 m cube, 2 m apart, on child objects.
-    SceneObject& o = engine.createObject("Dumbbell");
-    o.transform().setPosition(Vec3(0, 3, 0));
+// A dumbbell of 9 kg: a 1 m cube and a 0.5 m cube, 2 m apart, on child objects.
+RigidBody& dumbbell(Engine& engine, const std::string& name, const Vec3& at) {
+    SceneObject& o = engine.createObject(name);
+    o.transform().setPosition(at);
     SceneObject& big = o.createChild("Big");
     big.transform().setLocalPosition(Vec3(-1, 0, 0));
     big.addComponent<BoxCollider>().size = Vec3(1);
@@ -156,13 +157,53 @@ TEST_F(PhysicsFixture, ChildCollidersMakeOneBodyWithItsCentreOfMass) {
     small.addComponent<BoxCollider>().size = Vec3(0.5f);
     RigidBody& b = o.addComponent<RigidBody>();
     b.setMass(9);
+    return b;
+}
+
+Collider& end(RigidBody& dumbbell, const char* which) {
+    return *dumbbell.transform().find(which)->object().getComponent<BoxCollider>();
+}
+
+TEST_F(PhysicsFixture, ChildCollidersMakeOneBodyWithItsCentreOfMass) {
+    RigidBody& b = dumbbell(engine, "Dumbbell", Vec3(0, 3, 0));
     // Volumes 1 and 1/8: the centre sits at (−1 + 1/8) / (9/8) = −7/9 m.
     EXPECT_NEAR(b.centerOfMass().x, -7.0f / 9, 1e-4f);
     steps(150);
     // It lies on both cubes: the big one flat on the ground.
-    EXPECT_NEAR(big.transform().position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(end(b, "Big").transform().position().y, 0.5f, 0.03f);
     EXPECT_LT(glm::length(b.velocity()), 0.01f);
-    EXPECT_EQ(small.getComponent<BoxCollider>()->attachedRigidBody(), &b);
+    EXPECT_EQ(end(b, "Small").attachedRigidBody(), &b);
+}
+
+// A dumbbell's small end switched off and on again: a body that keeps its
+// mass distribution turns about the same centre with the same inertia
+// throughout (as a held weapon whose edge comes and goes with each swing);
+// one that does not moves its centre onto the big end and back.
+TEST_F(PhysicsFixture, AKeptMassDistributionStaysAsCollidersComeAndGo) {
+    for (bool keep : {false, true}) {
+        RigidBody& b = dumbbell(engine, keep ? "Kept" : "Following", Vec3(keep ? 3 : -3, 3, 0));
+        Collider& small = end(b, "Small");
+        b.setUseGravity(false);
+        b.keepsMassDistribution = keep;
+        steps(1);
+        const Vec3 centre = b.centerOfMass(), inertia = b.inertiaTensor();
+        EXPECT_NEAR(centre.x, -7.0f / 9, 1e-4f);
+        small.setEnabled(false);
+        steps(1);
+        if (keep) {
+            EXPECT_NEAR(glm::distance(b.centerOfMass(), centre), 0, 1e-5f);
+            EXPECT_NEAR(glm::distance(b.inertiaTensor(), inertia), 0, 1e-4f);
+        } else {
+            EXPECT_NEAR(b.centerOfMass().x, -1, 1e-4f);
+        }
+        // The shapes still follow the colliders: the small end is gone from
+        // what the body touches, and back when switched on.
+        EXPECT_EQ(small.attachedRigidBody(), nullptr);
+        small.setEnabled(true);
+        steps(1);
+        EXPECT_EQ(small.attachedRigidBody(), &b);
+        EXPECT_NEAR(b.centerOfMass().x, -7.0f / 9, 1e-4f);
+    }
 }
 
 TEST_F(PhysicsFixture, SwitchingAColliderOffLetsTheBodyFall) {

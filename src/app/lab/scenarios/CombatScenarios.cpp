@@ -354,7 +354,9 @@ void runDuelScenario(ScenarioRun& run) {
     long strikes[2] = {0, 0};
     bool striking[2] = {false, false};
     float closest = 1e9f;
-    run.advance(run.seconds(), [&] {
+    double fought = 0;
+    auto step = [&] {
+        fought += engine.time.fixedDeltaTime;
         closest = std::min(closest, glm::length(a.player->rootPhysics->position() -
                                                 b.player->rootPhysics->position()));
         for (int i = 0; i < 2; ++i) {
@@ -370,7 +372,15 @@ void runDuelScenario(ScenarioRun& run) {
         log.sync();
         if (armoury) armoury->step();
         frame(cam, a.player->rootPhysics->position(), b.player->rootPhysics->position(), 5);
-    });
+    };
+    run.advance(run.seconds(), step);
+    // A cut costs a blade no hit, so two blades can end the time with neither
+    // spent and both fighters standing. Armed, the duel fights on until a
+    // weapon leaves a hand or a fighter dies, up to three times its length.
+    if (armoury)
+        while (fought < 3 * run.seconds() && armoury->watch.dropped() == 0 && a.state->isAlive &&
+               b.state->isAlive)
+            run.advance(engine.time.fixedDeltaTime, step);
 
     std::vector<float> speeds;
     long hits[2] = {0, 0};
@@ -387,6 +397,7 @@ void runDuelScenario(ScenarioRun& run) {
     long over150 = std::count_if(speeds.begin(), speeds.end(), [](float s) { return s >= 150; });
 
     LabReport& r = run.report();
+    r.value("seconds_fought", fought, 2);
     r.count("strikes_a", strikes[0]);
     r.count("strikes_b", strikes[1]);
     r.value("closest_gap_m", closest, 2);

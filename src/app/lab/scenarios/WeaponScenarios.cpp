@@ -162,14 +162,9 @@ void runSwingScenario(ScenarioRun& run) {
     const int cutsBefore = b.dismember->cutsAsked();
     bool& input = hand == 1 ? a.inputs->keyPunchRight_Input : a.inputs->keyPunchLeft_Input;
     input = true;
-    RigidBody& blade = *w.weaponPhysics;
-    float fastest = 0; // the blade's own speed
     run.advance(hold, [&] { pair.step(); });
     input = false;
-    run.advance(run.seconds() - 1.4 - hold, [&] {
-        pair.step();
-        fastest = std::max(fastest, glm::length(blade.velocity()));
-    });
+    run.advance(run.seconds() - 1.4 - hold, [&] { pair.step(); });
     LabReport& r = run.report();
     const int cuts = b.dismember->cutsAsked() - cutsBefore;
     std::string parts;
@@ -181,8 +176,14 @@ void runSwingScenario(ScenarioRun& run) {
             if (!parts.empty()) parts += ',';
             parts += names[c];
         }
+    // The speed a cut is judged by: the blade's against the part it meets,
+    // as the contact began. The blade's own top speed is no figure of the
+    // swing: it comes as the arm's drives take the arm back after the
+    // strike, when the blade's edge is no longer solid.
+    const float met = pair.watch.fastestContact();
     r.text("hand", handName(hand));
-    r.value("blade_speed_mps", fastest, 1);
+    r.flag("blade_met", met > 0);
+    r.value("blade_speed_mps", met, 1);
     r.value("cut_speed_mps", w.impactRequiredDamage, 1);
     r.flag("severed", cuts > 0);
     r.text("severed_parts", parts.empty() ? "none" : parts);
@@ -191,8 +192,6 @@ void runSwingScenario(ScenarioRun& run) {
     pair.fight.report(r);
     r.check(hand >= 0, "the sword was not picked up");
     r.check(hp - b.health->playerHealth == 0 || cuts == 0, "a cutting blade also dealt damage");
-    const float met = pair.watch.fastestContact();
-    r.value("blade_contact_mps", met, 1);
     if (hold >= 0.5) r.check(cuts > 0, "a full swing of the blade severed nothing");
     r.check(met < w.impactRequiredDamage || cuts > 0,
             "the blade met the arms fast and cut nothing");

@@ -58,6 +58,8 @@ struct BodyNative {
     btTransform principal = btTransform::getIdentity();
     btTransform principalInv = btTransform::getIdentity();
     btVector3 unitInertia{0.1f, 0.1f, 0.1f}; // per kilogram
+    // The two above were worked out from shapes at least once.
+    bool massWorkedOut = false;
     float mass = 1;
     bool kinematic = false;
     bool gravity = true;
@@ -136,6 +138,7 @@ struct JointNative {
     Vec3 force{0}, torque{0};
     // The force and torque of each substep so far, added up.
     btVector3 forceSum{0, 0, 0}, torqueSum{0, 0, 0};
+    Joint::StretchGuard guard;
 };
 
 // The physics layer's way into the components' Bullet state.

@@ -43,6 +43,11 @@ struct PhysicsWorld::Impl {
 
     bool cast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
               float maxDistance, std::uint32_t layerMask, QueryTriggers triggers);
+    std::vector<Handle<Collider>> overlaps(const Collider& c, std::uint32_t layerMask,
+                                           QueryTriggers triggers);
+    // A Bullet shape of the collider's geometry at the given scale.
+    static std::unique_ptr<btCollisionShape> shapeOf(const Collider::Geometry& g,
+                                                     const Vec3& scale);
 
     PhysicsWorld& self;
     Engine& engine;

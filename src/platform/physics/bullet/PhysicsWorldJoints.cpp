@@ -170,6 +170,8 @@ void PhysicsWorld::Impl::projectJoints() {
         const btScalar length = gap.length();
         const btScalar allowed = std::max<btScalar>(j->projectionDistance, 0);
         if (!(length > allowed)) continue;
+        ++jn.guard.steps;
+        jn.guard.farthest = std::max(jn.guard.farthest, float(length));
         const btVector3 n = gap / length;
         btTransform moved = a.getCenterOfMassTransform();
         moved.setOrigin(moved.getOrigin() - n * (length - allowed));

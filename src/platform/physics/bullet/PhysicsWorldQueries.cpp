@@ -1,4 +1,4 @@
-// Ray and sphere casts, filtered by layer mask and by triggers.
+// Ray and sphere casts and shape overlaps, filtered by layer mask and by triggers.
 #include "platform/physics/bullet/PhysicsWorldImpl.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -75,7 +75,50 @@ struct SweepQuery : btCollisionWorld::ClosestConvexResultCallback {
     Collider* hit = nullptr;
 };
 
+struct OverlapQuery : btCollisionWorld::ContactResultCallback {
+    OverlapQuery(QueryFilter f, const btCollisionObject* probe, const btCollisionObject* own)
+        : filter(f), probe(probe), own(own) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        return o != probe && o != own && filter.accepts(o);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (!(cp.getDistance() < 0)) return 0;
+        const btCollisionObjectWrapper* other = a->getCollisionObject() == probe ? b : a;
+        const PhysicsOwner* w = ownerOf(other->getCollisionObject());
+        Collider* c = w ? w->colliderAt(w->children.empty() ? -1 : other->m_index) : nullptr;
+        if (!c || !filter.onMask(*c)) return 0;
+        for (const Handle<Collider>& h : found)
+            if (h.get() == c) return 0;
+        found.emplace_back(c);
+        return 0;
+    }
+    QueryFilter filter;
+    const btCollisionObject* probe;
+    const btCollisionObject* own;
+    std::vector<Handle<Collider>> found;
+};
+
 } // namespace
+
+std::vector<Handle<Collider>>
+PhysicsWorld::Impl::overlaps(const Collider& c, std::uint32_t layerMask, QueryTriggers triggers) {
+    syncIfChanged();
+    const Transform& t = c.transform();
+    const Vec3 scale = t.lossyScale();
+    std::unique_ptr<btCollisionShape> shape = shapeOf(c.geometry(), scale);
+    btCollisionObject probe;
+    probe.setCollisionShape(shape.get());
+    probe.setWorldTransform(toBt(t.position() + t.rotation() * (scale * c.center), t.rotation()));
+    const RigidBody* body = findOwner(c);
+    QueryFilter filter{layerMask,
+                       triggers == QueryTriggers::Collide ||
+                           (triggers == QueryTriggers::UseGlobal && self.queriesHitTriggers)};
+    OverlapQuery q(filter, &probe, body ? PhysicsAccess::of(*body).body.get() : nullptr);
+    world.contactTest(&probe, q);
+    return q.found;
+}
 
 bool PhysicsWorld::Impl::cast(const Vec3& origin, float radius, const Vec3& direction,
                               RaycastHit& hit, float maxDistance, std::uint32_t layerMask,

@@ -67,6 +67,11 @@ BuiltShape makeShape(const Collider::Geometry& g, const Vec3& scaleIn) {
 
 } // namespace
 
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::shapeOf(const Collider::Geometry& g,
+                                                              const Vec3& scale) {
+    return makeShape(g, scale).shape;
+}
+
 RigidBody* PhysicsWorld::Impl::findOwner(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         for (auto& comp : t->object().components())
@@ -209,11 +214,17 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
     btVector3 unit(0.1f, 0.1f, 0.1f);
     btCollisionShape* shape = &n.emptyShape;
     std::unique_ptr<btCompoundShape> compound;
-    if (shapes.size() == 1) {
+    // Kept, the shapes are laid out in the frame the mass was worked out in.
+    const bool kept = b.keepsMassDistribution && n.massWorkedOut;
+    if (kept) {
+        principal = n.principal;
+        unit = n.unitInertia;
+    }
+    if (shapes.size() == 1 && !kept) {
         principal = locals[0];
         shapes[0]->calculateLocalInertia(1, unit);
         shape = shapes[0].get();
-    } else if (shapes.size() > 1) {
+    } else if (!shapes.empty()) {
         compound = std::make_unique<btCompoundShape>(true, static_cast<int>(shapes.size()));
         btScalar total = 0;
         for (btScalar v : volumes) total += v;
@@ -222,7 +233,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
             compound->addChildShape(locals[i], shapes[i].get());
             masses.push_back(total > 0 ? volumes[i] / total : 1.0f / shapes.size());
         }
-        compound->calculatePrincipalAxisTransform(masses.data(), principal, unit);
+        if (!kept) compound->calculatePrincipalAxisTransform(masses.data(), principal, unit);
         btTransform inv = principal.inverse();
         for (std::size_t i = 0; i < shapes.size(); ++i)
             compound->updateChildTransform(static_cast<int>(i), inv * locals[i], false);
@@ -230,6 +241,7 @@ void PhysicsWorld::Impl::rebuildBody(RigidBody& b) {
         shape = compound.get();
     }
     unit.setMax(btVector3(1e-7f, 1e-7f, 1e-7f));
+    n.massWorkedOut = true;
 
     // The object stays put and its material points keep their velocities.
     btTransform objectPose = n.objectPose();
