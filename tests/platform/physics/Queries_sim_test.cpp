@@ -161,7 +161,7 @@ TEST_F(Queries, AShapeSwitchedOffOverlapsWhatItWouldTouchButItsOwnBody) {
     };
     // From y 2.2 to 3.4: into the crate's top (to 2.5), short of the zone (from 3.5).
     EXPECT_EQ(names(QueryTriggers::Collide), std::vector<std::string>{"Crate"});
-    EXPECT_TRUE(names(QueryTriggers::Collide, Layers::mask("Default")).empty());
+    EXPECT_TRUE(names(QueryTriggers::Collide, engine.layers.mask("Default")).empty());
     // From 2.4 to 3.6: into both.
     blade.transform().setLocalPosition(Vec3(0, 0.1f, 0));
     EXPECT_EQ(names(QueryTriggers::Ignore), std::vector<std::string>{"Crate"});
