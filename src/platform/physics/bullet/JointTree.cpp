@@ -74,36 +74,49 @@ template <class B>
 }
 
 // Inverts in place the symmetric block a, given that sign·a is positive
-// definite (a body: sign 1; a joint: sign −1).
-template <class B> bool invertDefinite(B& a, btScalar sign) {
-    btScalar l[kSide][kSide] = {};  // Cholesky factor of sign·a, lower
-    btScalar li[kSide][kSide] = {}; // L⁻¹, lower; its diagonal first
-    for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j <= i; ++j) {
-            btScalar sum = sign * a.c[j][i];
-            for (int k = 0; k < j; ++k) sum -= l[i][k] * l[j][k];
-            if (i != j) {
-                l[i][j] = sum * li[j][j];
-            } else if (sum > 0 && std::isfinite(sum)) {
-                l[i][i] = std::sqrt(sum);
-                li[i][i] = 1 / l[i][i];
-            } else {
-                return false;
-            }
+// definite (a body: sign 1; a joint: sign −1). Every entry gets the sums of
+// the textbook row-by-row loops, term by term in the same order, but a whole
+// column of 8 at a time: the terms a lane has beyond those (where a
+// triangle's other half stands) are exact zeros, which leave the +0 a sum
+// starts from as it is, so the answer is the same bit for bit. Each column
+// is stored whole (a lone entry written into it would stall the vector
+// read that follows). Inlined, so that the wide kernels get it wide.
+template <class B> [[gnu::always_inline]] inline bool invertDefinite(B& a, btScalar sign) {
+    // The Cholesky factor L of sign·a by columns, l[k][i] = L(i, k), zero
+    // on and above the diagonal, whose entries are kept as their inverses
+    // (the only way the rest uses them); then L⁻¹ by rows.
+    alignas(32) btScalar l[kSide][8];
+    alignas(32) btScalar li[kSide][8];
+    btScalar inverse[kSide];
+    for (int j = 0; j < kSide; ++j) {
+        alignas(32) btScalar sum[8];
+        for (int i = 0; i < 8; ++i) sum[i] = sign * a.c[j][i];
+        for (int k = 0; k < j; ++k) {
+            const btScalar ljk = l[k][j];
+            for (int i = 0; i < 8; ++i) sum[i] -= l[k][i] * ljk;
         }
-    for (int i = 0; i < kSide; ++i) {
-        for (int j = 0; j < i; ++j) {
-            btScalar sum = 0;
-            for (int k = j; k < i; ++k) sum -= l[i][k] * li[k][j];
-            li[i][j] = sum * li[i][i];
-        }
+        if (!(sum[j] > 0 && std::isfinite(sum[j]))) return false;
+        inverse[j] = 1 / std::sqrt(sum[j]);
+        for (int i = 0; i < 8; ++i) l[j][i] = i > j ? sum[i] * inverse[j] : 0;
     }
-    for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j <= i; ++j) {
-            btScalar sum = 0;
-            for (int k = i; k < kSide; ++k) sum += li[k][i] * li[k][j];
-            a.c[i][j] = a.c[j][i] = sign * sum;
+    for (int i = 0; i < kSide; ++i) {
+        alignas(32) btScalar sum[8] = {};
+        for (int k = 0; k < i; ++k) {
+            const btScalar lik = l[k][i];
+            for (int c = 0; c < 8; ++c) sum[c] -= lik * li[k][c];
         }
+        for (int c = 0; c < 8; ++c)
+            li[i][c] = c < i ? sum[c] * inverse[i] : c == i ? inverse[i] : 0;
+    }
+    // a⁻¹ = sign · L⁻ᵀ L⁻¹, a column at a time.
+    for (int i = 0; i < kSide; ++i) {
+        alignas(32) btScalar sum[8] = {};
+        for (int k = i; k < kSide; ++k) {
+            const btScalar lki = li[k][i];
+            for (int c = 0; c < 8; ++c) sum[c] += lki * li[k][c];
+        }
+        for (int c = 0; c < 8; ++c) a.c[i][c] = sign * sum[c];
+    }
     return true;
 }
 
