@@ -72,7 +72,10 @@ private:
         int parent; // node index, -1 for a tree's root
         int joint;  // into joints_, or -1 for a body
         int body;   // solver body, for a body
-        bool leaf;  // a body with no joint below it
+        // Rows and columns of its blocks in use: a joint's rows, or a body's
+        // 6 degrees of freedom; the rest is padding.
+        int size;
+        bool leaf; // a body with no joint below it
         // D (the node's block once its subtree is eliminated), then D⁻¹.
         Block d;
         // H(parent, this) and D⁻¹ H(this, parent).
