@@ -38,21 +38,46 @@ template <class B> void clear(B& m) {
         for (btScalar& v : col) v = 0;
 }
 
-// y += s · M x, for a column-major M of which the first n columns are in
+// y += s · M x, for a column-major M of which the first N columns are in
 // use (the others are padding, met by zeros in x); written so that each
 // column is two vector multiply-adds.
-template <class B>
-[[gnu::always_inline]] inline void addProduct(btScalar* __restrict out, const B& m,
-                                              const btScalar* __restrict x, btScalar s, int n) {
+template <int N, class B>
+[[gnu::always_inline]] inline void addProductOf(btScalar* __restrict out, const B& m,
+                                                const btScalar* __restrict x, btScalar s) {
     btScalar* y = static_cast<btScalar*>(__builtin_assume_aligned(out, 32));
     btScalar acc[8];
     for (int r = 0; r < 8; ++r) acc[r] = y[r];
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < N; ++k) {
         const btScalar xk = s * x[k];
         const btScalar* col = static_cast<const btScalar*>(__builtin_assume_aligned(m.c[k], 32));
         for (int r = 0; r < 8; ++r) acc[r] += col[r] * xk;
     }
     for (int r = 0; r < 8; ++r) y[r] = acc[r];
+}
+
+// The same, unrolled for each count a block has (a loop whose length changes
+// from one block to the next would mispredict its end).
+template <class B>
+[[gnu::always_inline]] inline void addProduct(btScalar* __restrict out, const B& m,
+                                              const btScalar* __restrict x, btScalar s, int n) {
+    switch (n) {
+    case 1:
+        return addProductOf<1>(out, m, x, s);
+    case 2:
+        return addProductOf<2>(out, m, x, s);
+    case 3:
+        return addProductOf<3>(out, m, x, s);
+    case 4:
+        return addProductOf<4>(out, m, x, s);
+    case 5:
+        return addProductOf<5>(out, m, x, s);
+    case 6:
+        return addProductOf<6>(out, m, x, s);
+    case 7:
+        return addProductOf<7>(out, m, x, s);
+    default:
+        return addProductOf<8>(out, m, x, s);
+    }
 }
 
 // The first m columns of out = a b, where a has n columns in use. Inlined,
@@ -70,7 +95,7 @@ template <class B>
 [[gnu::always_inline]] inline void productTransposed(B& out, const B& a, const B& b, int n, int m) {
     for (int j = 0; j < m; ++j) {
         btScalar bj[8];
-        for (int k = 0; k < n; ++k) bj[k] = b.c[k][j];
+        for (int k = 0; k < kSide; ++k) bj[k] = b.c[k][j];
         for (int r = 0; r < 8; ++r) out.c[j][r] = 0;
         addProduct(out.c[j], a, bj, 1, n);
     }
