@@ -113,9 +113,9 @@ template <class B>
 // adds nothing but zeros to the rest, so it is neither factored nor
 // written; nothing reads it. Inlined, so that the wide kernels get it wide.
 template <class B> [[gnu::always_inline]] inline bool invertDefinite(B& a, btScalar sign, int n) {
-    // The Cholesky factor L of sign·a by columns, l[k][i] = L(i, k), zero
-    // on and above the diagonal, whose entries are kept as their inverses
-    // (the only way the rest uses them); then L⁻¹ by rows.
+    // The Cholesky factor L of sign·a by columns, l[k][i] = L(i, k) below
+    // the diagonal and zero elsewhere: its diagonal is kept apart, as the
+    // inverses (the only way the rest uses it). Then L⁻¹ by rows.
     alignas(32) btScalar l[kSide][8];
     alignas(32) btScalar li[kSide][8];
     btScalar inverse[kSide];
