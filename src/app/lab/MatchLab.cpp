@@ -337,14 +337,17 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         LevelCatalog::assets();
         SoundBank::standard();
         // Each worker opens its own store (a database is never carried across
-        // a fork) and plays every jobs-th match; their lines come back here
-        // and are printed in seed order as soon as the ones before are in.
-        stage = MatchWorkers::run(jobs, o.count, take,
-                                  [&o, jobs](int worker, const MatchWorkers::Send& send) {
-                                      Session session = open(o);
-                                      for (int k = worker; k < o.count; k += jobs)
-                                          send(k, playRecorded(o, session, k), session.stage);
-                                  });
+        // a fork) and plays the next match not yet taken until none are left
+        // (a match depends on its index and the session alone, so which
+        // worker plays it changes nothing); their lines come back here and
+        // are printed in seed order as soon as the ones before are in.
+        stage =
+            MatchWorkers::run(jobs, o.count, take,
+                              [&o](const MatchWorkers::Next& next, const MatchWorkers::Send& send) {
+                                  Session session = open(o);
+                                  for (int k = next(); k >= 0; k = next())
+                                      send(k, playRecorded(o, session, k), session.stage);
+                              });
     }
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,

@@ -1,9 +1,11 @@
 #include "app/lab/MatchWorkers.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +124,19 @@ int MatchWorkers::cores() {
 }
 
 int MatchWorkers::run(int jobs, int count, const std::function<void(MatchLab::Result)>& take,
-                      const std::function<void(int, const Send&)>& work) {
+                      const std::function<void(const Next&, const Send&)>& work) {
+    // The next index to hand out, in memory the workers share.
+    static_assert(std::atomic<int>::is_always_lock_free);
+    void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        throw std::runtime_error(std::string("cannot start the match workers: ") +
+                                 std::strerror(errno));
+    struct Unmap {
+        void* at;
+        ~Unmap() { ::munmap(at, sizeof(std::atomic<int>)); }
+    } unmap{shared};
+    auto* taken = new (shared) std::atomic<int>(0);
     // Nothing buffered may be written twice, once by each side of a fork.
     std::fflush(stdout);
     std::fflush(stderr);
@@ -141,7 +155,11 @@ int MatchWorkers::run(int jobs, int count, const std::function<void(MatchLab::Re
             for (int v = 0; v < w; ++v) ::close(workers[std::size_t(v)].fd);
             int code = 0;
             try {
-                work(w, [&](int index, const MatchLab::Result& r, int stage) {
+                const Next next = [taken, count] {
+                    const int k = taken->fetch_add(1);
+                    return k < count ? k : -1;
+                };
+                work(next, [&](int index, const MatchLab::Result& r, int stage) {
                     writeAll(fds[1], encode(index, r, stage));
                 });
             } catch (const std::exception& e) {
@@ -219,10 +237,11 @@ int MatchWorkers::run(int jobs, int count, const std::function<void(MatchLab::Re
         }
         if (error.empty() && WIFSIGNALED(status))
             error = "a match worker stopped on signal " + std::to_string(WTERMSIG(status)) +
-                    " before playing its matches";
+                    " before playing the matches it took";
     }
     if (!error.empty()) throw std::runtime_error(error);
-    if (next < count) throw std::runtime_error("a match worker stopped before playing its matches");
+    if (next < count)
+        throw std::runtime_error("a match worker stopped before playing the matches it took");
     return stage;
 }
 

@@ -24,7 +24,11 @@ Layer2D::Batch& Layer2D::batchFor(const std::shared_ptr<const Texture>& texture)
         bool sameClip = last.clipped == clipped &&
                         (!clipped || (last.clip.x == clip.x && last.clip.y == clip.y &&
                                       last.clip.w == clip.w && last.clip.h == clip.h));
-        if (last.texture == texture && sameClip) return last;
+        if (sameClip && (!texture || last.texture == texture)) return last;
+        if (sameClip && !last.texture) {
+            last.texture = texture;
+            return last;
+        }
     }
     Batch b;
     b.texture = texture;
@@ -44,8 +48,8 @@ void Layer2D::rect(const Rect& r, const Vec4& color) {
     if (r.w <= 0 || r.h <= 0 || color.a <= 0) return;
     batchFor(nullptr);
     std::uint32_t c = pack(color);
-    Vertex a{{r.x, r.y}, {0, 0}, c}, b{{r.x + r.w, r.y}, {0, 0}, c};
-    Vertex d{{r.x, r.y + r.h}, {0, 0}, c}, e{{r.x + r.w, r.y + r.h}, {0, 0}, c};
+    Vertex a{{r.x, r.y}, kPlainUv, c}, b{{r.x + r.w, r.y}, kPlainUv, c};
+    Vertex d{{r.x, r.y + r.h}, kPlainUv, c}, e{{r.x + r.w, r.y + r.h}, kPlainUv, c};
     triangle(a, b, e);
     triangle(a, e, d);
 }
@@ -62,12 +66,12 @@ void Layer2D::circle(const Vec2& center, float radius, const Vec4& color, int se
     batchFor(nullptr);
     std::uint32_t c = pack(color);
     segments = std::max(segments, 8);
-    Vertex mid{center, {0, 0}, c};
+    Vertex mid{center, kPlainUv, c};
     for (int i = 0; i < segments; ++i) {
         float a0 = 2 * kPi * float(i) / float(segments);
         float a1 = 2 * kPi * float(i + 1) / float(segments);
-        triangle(mid, {center + radius * Vec2(std::cos(a0), std::sin(a0)), {0, 0}, c},
-                 {center + radius * Vec2(std::cos(a1), std::sin(a1)), {0, 0}, c});
+        triangle(mid, {center + radius * Vec2(std::cos(a0), std::sin(a0)), kPlainUv, c},
+                 {center + radius * Vec2(std::cos(a1), std::sin(a1)), kPlainUv, c});
     }
 }
 
@@ -80,9 +84,9 @@ void Layer2D::sector(const Vec2& center, float radius, float fromDegrees, float 
     // Screen y points down: straight up is -y, clockwise is +x from there.
     auto at = [&](float deg) {
         float a = deg * kDeg2Rad;
-        return Vertex{center + radius * Vec2(std::sin(a), -std::cos(a)), {0, 0}, c};
+        return Vertex{center + radius * Vec2(std::sin(a), -std::cos(a)), kPlainUv, c};
     };
-    Vertex mid{center, {0, 0}, c};
+    Vertex mid{center, kPlainUv, c};
     for (int i = 0; i < segments; ++i) {
         float a0 = fromDegrees + (toDegrees - fromDegrees) * float(i) / float(segments);
         float a1 = fromDegrees + (toDegrees - fromDegrees) * float(i + 1) / float(segments);
@@ -94,7 +98,7 @@ void Layer2D::triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec4& 
     if (color.a <= 0) return;
     batchFor(nullptr);
     std::uint32_t k = pack(color);
-    triangle({a, {0, 0}, k}, {b, {0, 0}, k}, {c, {0, 0}, k});
+    triangle({a, kPlainUv, k}, {b, kPlainUv, k}, {c, kPlainUv, k});
 }
 
 void Layer2D::ring(const Vec2& center, float radius, float thickness, const Vec4& color,
@@ -108,8 +112,8 @@ void Layer2D::ring(const Vec2& center, float radius, float thickness, const Vec4
         float a0 = 2 * kPi * float(i) / float(segments);
         float a1 = 2 * kPi * float(i + 1) / float(segments);
         Vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-        Vertex o0{center + d0 * radius, {0, 0}, c}, o1{center + d1 * radius, {0, 0}, c};
-        Vertex i0{center + d0 * inner, {0, 0}, c}, i1{center + d1 * inner, {0, 0}, c};
+        Vertex o0{center + d0 * radius, kPlainUv, c}, o1{center + d1 * radius, kPlainUv, c};
+        Vertex i0{center + d0 * inner, kPlainUv, c}, i1{center + d1 * inner, kPlainUv, c};
         triangle(o0, o1, i1);
         triangle(o0, i1, i0);
     }
@@ -122,7 +126,8 @@ void Layer2D::line(const Vec2& a, const Vec2& b, const Vec4& color, float thickn
     batchFor(nullptr);
     Vec2 n = Vec2(-d.y, d.x) / len * (thickness * 0.5f);
     std::uint32_t c = pack(color);
-    Vertex p0{a + n, {0, 0}, c}, p1{b + n, {0, 0}, c}, p2{b - n, {0, 0}, c}, p3{a - n, {0, 0}, c};
+    Vertex p0{a + n, kPlainUv, c}, p1{b + n, kPlainUv, c}, p2{b - n, kPlainUv, c},
+        p3{a - n, kPlainUv, c};
     triangle(p0, p1, p2);
     triangle(p0, p2, p3);
 }

@@ -29,11 +29,14 @@ class Layer2D {
 public:
     struct Vertex {
         Vec2 position;
-        Vec2 uv;
+        Vec2 uv;             // into the batch's texture, or kPlainUv
         std::uint32_t color; // RGBA8, sRGB
     };
+    // The uv of a plain colour's vertices: they ignore the texture, so that
+    // shapes between images and text join their batch rather than break it.
+    static constexpr Vec2 kPlainUv{-1, -1};
     struct Batch {
-        std::shared_ptr<const Texture> texture; // null: plain colour
+        std::shared_ptr<const Texture> texture; // null: plain colour alone
         std::uint32_t first = 0;                // vertex index
         std::uint32_t count = 0;
         Rect clip; // scissor in pixels

@@ -198,8 +198,7 @@ struct Renderer::Impl {
                 shadowProgram.set("uLightViewProj", lightVP);
                 // A faded prop still stands where it stood: its shadow stays,
                 // so the light on the fighters does not change as the camera moves.
-                meshes.drawOpaque(cache, stats);
-                meshes.drawBlended(cache, stats);
+                meshes.drawShadowCasters(cache, stats);
                 glDisable(GL_POLYGON_OFFSET_FILL);
             }
         }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/SmallPool.h"
+
 namespace bk {
 
 struct TaskWait {
@@ -28,6 +30,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Frames from the small-block pool: fighters start tasks all match
+        // long (the wait before the next move, after each hit).
+        static void* operator new(std::size_t n) { return SmallPool::allocate(n); }
+        static void operator delete(void* p, std::size_t n) noexcept { SmallPool::release(p, n); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -5,19 +5,33 @@
 namespace bk {
 namespace {
 
-TEST(Layer2D, ShapesShareOneBatchUntilTheTextureChanges) {
+TEST(Layer2D, ShapesJoinTheBatchOfAnyTextureOnlyASecondTextureSplits) {
     Layer2D layer;
     layer.rect({10, 20, 30, 40}, {1, 0, 0, 1});
     layer.circle({50, 50}, 10, {0, 1, 0, 1}, 16);
     ASSERT_EQ(layer.batches().size(), 1u);
     EXPECT_EQ(layer.batches()[0].count, 6u + 16u * 3u);
+    EXPECT_EQ(layer.batches()[0].texture, nullptr);
 
+    // Shapes before and after an image go in its batch; their vertices say
+    // they are plain, so the image's texture does not tint them.
     auto tex = Texture::solid(2, 2, 0xFFFFFFFFu);
     layer.image({0, 0, 8, 8}, tex);
     layer.rect({0, 0, 1, 1}, {1, 1, 1, 1});
+    ASSERT_EQ(layer.batches().size(), 1u);
+    EXPECT_EQ(layer.batches()[0].texture, tex);
+    EXPECT_EQ(layer.batches()[0].count, 6u + 16u * 3u + 6u + 6u);
+    const auto& v = layer.vertices();
+    EXPECT_EQ(v.front().uv, Layer2D::kPlainUv);
+    EXPECT_EQ(v[6 + 16 * 3].uv, Vec2(0, 0)) << "the image's first corner";
+    EXPECT_EQ(v.back().uv, Layer2D::kPlainUv);
+
+    auto other = Texture::solid(2, 2, 0xFF0000FFu);
+    layer.image({0, 0, 8, 8}, other);
+    layer.image({8, 0, 8, 8}, tex);
     ASSERT_EQ(layer.batches().size(), 3u);
-    EXPECT_EQ(layer.batches()[1].texture, tex);
-    EXPECT_EQ(layer.batches()[2].texture, nullptr);
+    EXPECT_EQ(layer.batches()[1].texture, other);
+    EXPECT_EQ(layer.batches()[2].texture, tex);
 
     layer.clear();
     EXPECT_TRUE(layer.empty());

@@ -38,15 +38,16 @@ template <class B> void clear(B& m) {
         for (btScalar& v : col) v = 0;
 }
 
-// y += s · M x, for a column-major M; written so that each column is two
-// vector multiply-adds.
-template <class B>
-[[gnu::always_inline]] inline void addProduct(btScalar* __restrict out, const B& m,
-                                              const btScalar* __restrict x, btScalar s) {
+// y += s · M x, for a column-major M of which the first N columns are in
+// use (the others are padding, met by zeros in x); written so that each
+// column is two vector multiply-adds.
+template <int N, class B>
+[[gnu::always_inline]] inline void addProductOf(btScalar* __restrict out, const B& m,
+                                                const btScalar* __restrict x, btScalar s) {
     btScalar* y = static_cast<btScalar*>(__builtin_assume_aligned(out, 32));
     btScalar acc[8];
     for (int r = 0; r < 8; ++r) acc[r] = y[r];
-    for (int k = 0; k < kSide; ++k) {
+    for (int k = 0; k < N; ++k) {
         const btScalar xk = s * x[k];
         const btScalar* col = static_cast<const btScalar*>(__builtin_assume_aligned(m.c[k], 32));
         for (int r = 0; r < 8; ++r) acc[r] += col[r] * xk;
@@ -54,56 +55,99 @@ template <class B>
     for (int r = 0; r < 8; ++r) y[r] = acc[r];
 }
 
-// out = a b. Inlined, as addProduct is, so that the wide kernels get them wide.
-template <class B> [[gnu::always_inline]] inline void product(B& out, const B& a, const B& b) {
-    for (int j = 0; j < kSide; ++j) {
-        for (int r = 0; r < 8; ++r) out.c[j][r] = 0;
-        addProduct(out.c[j], a, b.c[j], 1);
+// The same, unrolled for each count a block has (a loop whose length changes
+// from one block to the next would mispredict its end).
+template <class B>
+[[gnu::always_inline]] inline void addProduct(btScalar* __restrict out, const B& m,
+                                              const btScalar* __restrict x, btScalar s, int n) {
+    switch (n) {
+    case 1:
+        return addProductOf<1>(out, m, x, s);
+    case 2:
+        return addProductOf<2>(out, m, x, s);
+    case 3:
+        return addProductOf<3>(out, m, x, s);
+    case 4:
+        return addProductOf<4>(out, m, x, s);
+    case 5:
+        return addProductOf<5>(out, m, x, s);
+    case 6:
+        return addProductOf<6>(out, m, x, s);
+    case 7:
+        return addProductOf<7>(out, m, x, s);
+    default:
+        return addProductOf<8>(out, m, x, s);
     }
 }
 
-// out = a bᵀ.
+// The first m columns of out = a b, where a has n columns in use. Inlined,
+// as addProduct is, so that the wide kernels get them wide.
 template <class B>
-[[gnu::always_inline]] inline void productTransposed(B& out, const B& a, const B& b) {
-    for (int j = 0; j < kSide; ++j) {
+[[gnu::always_inline]] inline void product(B& out, const B& a, const B& b, int n, int m) {
+    for (int j = 0; j < m; ++j) {
+        for (int r = 0; r < 8; ++r) out.c[j][r] = 0;
+        addProduct(out.c[j], a, b.c[j], 1, n);
+    }
+}
+
+// The first m columns of out = a bᵀ, where a and b have n columns in use.
+template <class B>
+[[gnu::always_inline]] inline void productTransposed(B& out, const B& a, const B& b, int n, int m) {
+    for (int j = 0; j < m; ++j) {
         btScalar bj[8];
         for (int k = 0; k < kSide; ++k) bj[k] = b.c[k][j];
         for (int r = 0; r < 8; ++r) out.c[j][r] = 0;
-        addProduct(out.c[j], a, bj, 1);
+        addProduct(out.c[j], a, bj, 1, n);
     }
 }
 
 // Inverts in place the symmetric block a, given that sign·a is positive
-// definite (a body: sign 1; a joint: sign −1).
-template <class B> bool invertDefinite(B& a, btScalar sign) {
-    btScalar l[kSide][kSide] = {};  // Cholesky factor of sign·a, lower
-    btScalar li[kSide][kSide] = {}; // L⁻¹, lower; its diagonal first
-    for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j <= i; ++j) {
-            btScalar sum = sign * a.c[j][i];
-            for (int k = 0; k < j; ++k) sum -= l[i][k] * l[j][k];
-            if (i != j) {
-                l[i][j] = sum * li[j][j];
-            } else if (sum > 0 && std::isfinite(sum)) {
-                l[i][i] = std::sqrt(sum);
-                li[i][i] = 1 / l[i][i];
-            } else {
-                return false;
-            }
+// definite (a body: sign 1; a joint: sign −1). Every entry gets the sums of
+// the textbook row-by-row loops, term by term in the same order, but a whole
+// column of 8 at a time: the terms a lane has beyond those (where a
+// triangle's other half stands) are exact zeros, which leave the +0 a sum
+// starts from as it is, so the answer is the same bit for bit. Each column
+// is stored whole (a lone entry written into it would stall the vector
+// read that follows). Only the first n rows and columns are in use: the
+// padding beyond them (a unit diagonal, no coupling) inverts to itself and
+// adds nothing but zeros to the rest, so it is neither factored nor
+// written; nothing reads it. Inlined, so that the wide kernels get it wide.
+template <class B> [[gnu::always_inline]] inline bool invertDefinite(B& a, btScalar sign, int n) {
+    // The Cholesky factor L of sign·a by columns, l[k][i] = L(i, k) below
+    // the diagonal and zero elsewhere: its diagonal is kept apart, as the
+    // inverses (the only way the rest uses it). Then L⁻¹ by rows.
+    alignas(32) btScalar l[kSide][8];
+    alignas(32) btScalar li[kSide][8];
+    btScalar inverse[kSide];
+    for (int j = 0; j < n; ++j) {
+        alignas(32) btScalar sum[8];
+        for (int i = 0; i < 8; ++i) sum[i] = sign * a.c[j][i];
+        for (int k = 0; k < j; ++k) {
+            const btScalar ljk = l[k][j];
+            for (int i = 0; i < 8; ++i) sum[i] -= l[k][i] * ljk;
         }
-    for (int i = 0; i < kSide; ++i) {
-        for (int j = 0; j < i; ++j) {
-            btScalar sum = 0;
-            for (int k = j; k < i; ++k) sum -= l[i][k] * li[k][j];
-            li[i][j] = sum * li[i][i];
-        }
+        if (!(sum[j] > 0 && std::isfinite(sum[j]))) return false;
+        inverse[j] = 1 / std::sqrt(sum[j]);
+        for (int i = 0; i < 8; ++i) l[j][i] = i > j ? sum[i] * inverse[j] : 0;
     }
-    for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j <= i; ++j) {
-            btScalar sum = 0;
-            for (int k = i; k < kSide; ++k) sum += li[k][i] * li[k][j];
-            a.c[i][j] = a.c[j][i] = sign * sum;
+    for (int i = 0; i < n; ++i) {
+        alignas(32) btScalar sum[8] = {};
+        for (int k = 0; k < i; ++k) {
+            const btScalar lik = l[k][i];
+            for (int c = 0; c < 8; ++c) sum[c] -= lik * li[k][c];
         }
+        for (int c = 0; c < 8; ++c)
+            li[i][c] = c < i ? sum[c] * inverse[i] : c == i ? inverse[i] : 0;
+    }
+    // a⁻¹ = sign · L⁻ᵀ L⁻¹, a column at a time.
+    for (int i = 0; i < n; ++i) {
+        alignas(32) btScalar sum[8] = {};
+        for (int k = i; k < n; ++k) {
+            const btScalar lki = li[k][i];
+            for (int c = 0; c < 8; ++c) sum[c] += lki * li[k][c];
+        }
+        for (int c = 0; c < 8; ++c) a.c[i][c] = sign * sum[c];
+    }
     return true;
 }
 
@@ -228,12 +272,14 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
     for (int i = 0; i < jointCount; ++i) {
         nodes_[i].joint = i;
         nodes_[i].body = -1;
+        nodes_[i].size = joints_[i].rowCount;
     }
     for (int b = 0; b < bodyCount; ++b)
         if (bodyNode_[b] <= -2) {
             bodyNode_[b] = jointCount + (-2 - bodyNode_[b]);
             nodes_[bodyNode_[b]].joint = -1;
             nodes_[bodyNode_[b]].body = b;
+            nodes_[bodyNode_[b]].size = kBodyDofs;
         }
     adjacencyStart_.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
     for (int i = 0; i < jointCount; ++i)
@@ -346,13 +392,13 @@ BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
     // Leaves first: D_i −= Σ over children c of H(i, c) D_c⁻¹ H(c, i).
     for (int q = t.end - 1; q >= t.first; --q) {
         Node& nd = nodes_[order_[q]];
-        if (!invertDefinite(nd.d, nd.joint >= 0 ? -1 : 1)) return false;
+        if (!invertDefinite(nd.d, nd.joint >= 0 ? -1 : 1, nd.size)) return false;
         if (nd.parent < 0) continue;
         Node& p = nodes_[nd.parent];
-        productTransposed(nd.g, nd.d, nd.f); // D⁻¹ Fᵀ
+        productTransposed(nd.g, nd.d, nd.f, nd.size, p.size); // D⁻¹ Fᵀ
         Block fg;
-        product(fg, nd.f, nd.g);
-        for (int c = 0; c < kSide; ++c)
+        product(fg, nd.f, nd.g, nd.size, p.size);
+        for (int c = 0; c < p.size; ++c)
             for (int r = 0; r < 8; ++r) p.d.c[c][r] -= fg.c[c][r];
     }
     return true;
@@ -398,7 +444,7 @@ BK_WIDE_KERNEL void JointTree::solve(btConstraintArray& rows,
                         dv[k] = sb.m_deltaLinearVelocity[k];
                         dv[3 + k] = sb.m_deltaAngularVelocity[k];
                     }
-                    addProduct(nd.y, side == 0 ? j.ja : j.jb, dv, -1);
+                    addProduct(nd.y, side == 0 ? j.ja : j.jb, dv, -1, kBodyDofs);
                 }
             }
             // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
@@ -407,14 +453,15 @@ BK_WIDE_KERNEL void JointTree::solve(btConstraintArray& rows,
                 Node& nd = nodes_[order_[q]];
                 if (nd.leaf) continue;
                 alignas(32) Column w = {};
-                addProduct(w, nd.d, nd.y, 1);
+                addProduct(w, nd.d, nd.y, 1, nd.size);
                 for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
-                if (nd.parent >= 0) addProduct(nodes_[nd.parent].y, nd.f, w, -1);
+                if (nd.parent >= 0) addProduct(nodes_[nd.parent].y, nd.f, w, -1, nd.size);
             }
             // Back, root first: x = w − D⁻¹ H(i, p) x_p.
             for (int q = t.first + 1; q < t.end; ++q) {
                 Node& nd = nodes_[order_[q]];
-                addProduct(nd.y, nd.g, nodes_[nd.parent].y, -1);
+                const Node& p = nodes_[nd.parent];
+                addProduct(nd.y, nd.g, p.y, -1, p.size);
             }
             // x: the bodies' change in velocity, and minus the rows' change in impulse.
             for (int q = t.first; q < t.end; ++q) {

@@ -50,7 +50,11 @@ private:
         btScalar c[kMaxRows][8];
     };
     using Column = btScalar[8];
+    // Joints and nodes are made anew every step, and build() sets every
+    // field before it is read: their constructors leave them as they are
+    // rather than zero a kilobyte each.
     struct Joint {
+        Joint() {}
         int firstRow; // into rowPlace_
         int rowCount;
         int bodyA, bodyB; // solver bodies that move, or -1
@@ -64,10 +68,14 @@ private:
         bool bounded;                           // some row taken has bounds
     };
     struct Node {
+        Node() {}
         int parent; // node index, -1 for a tree's root
         int joint;  // into joints_, or -1 for a body
         int body;   // solver body, for a body
-        bool leaf;  // a body with no joint below it
+        // Rows and columns of its blocks in use: a joint's rows, or a body's
+        // 6 degrees of freedom; the rest is padding.
+        int size;
+        bool leaf; // a body with no joint below it
         // D (the node's block once its subtree is eliminated), then D⁻¹.
         Block d;
         // H(parent, this) and D⁻¹ H(this, parent).

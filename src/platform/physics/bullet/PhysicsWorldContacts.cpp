@@ -15,6 +15,8 @@ namespace {
 // how many steps in a row it must be apart.
 constexpr float kStayMargin = 0.005f;
 constexpr int kMissedStepsToEnd = 2;
+// The most points a Bullet manifold holds.
+constexpr std::size_t kManifoldPoints = MANIFOLD_CACHE_SIZE;
 
 // Hooks go to live, enabled, started components of the collider's object and
 // of the object of the body it moves with.
@@ -90,7 +92,12 @@ void PhysicsWorld::Impl::visitManifold(const btPersistentManifold& m) {
 
 std::map<std::uint64_t, PhysicsWorld::Impl::Pair>::iterator
 PhysicsWorld::Impl::addPair(std::uint64_t key) {
-    if (spareNodes_.empty()) return pairs_.try_emplace(key).first;
+    if (spareNodes_.empty()) {
+        // Room for a manifold's points at once, rather than growing one by one.
+        auto it = pairs_.try_emplace(key).first;
+        it->second.points.reserve(kManifoldPoints);
+        return it;
+    }
     auto node = std::move(spareNodes_.back());
     spareNodes_.pop_back();
     node.key() = key;

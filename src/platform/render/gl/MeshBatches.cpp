@@ -22,6 +22,7 @@ MeshBatches::~MeshBatches() {
 void MeshBatches::collect(Engine& engine, const Vec3& eye, RenderStats& stats) {
     for (auto& g : groups_) {
         g.opaque.clear();
+        g.blendedCasters.clear();
         g.keep.reset();
     }
     blended_.clear();
@@ -54,6 +55,7 @@ void MeshBatches::collect(Engine& engine, const Vec3& eye, RenderStats& stats) {
         }
         Vec3 centre = Vec3(world * Vec4((mr->mesh->boundsMin + mr->mesh->boundsMax) * 0.5f, 1));
         blended_.push_back({d, g.mesh, glm::length(centre - eye)});
+        if (d.params.w > 0.5f) g.blendedCasters.push_back(d);
     }
     // Drop groups of meshes no longer drawn so the table does not grow without bound.
     if (std::erase_if(groups_, [](const Group& g) { return !g.keep; }) > 0) {
@@ -79,6 +81,14 @@ void MeshBatches::collect(Engine& engine, const Vec3& eye, RenderStats& stats) {
         upload_.push_back(b.data);
     }
     stats.instances += int(blended_.size());
+    // Again, as the sun sees them: a mesh's casters side by side.
+    for (auto& g : groups_) {
+        g.castersOffset = GLintptr(upload_.size() * sizeof(InstanceData));
+        for (const InstanceData& d : g.opaque)
+            if (d.params.w > 0.5f) upload_.push_back(d);
+        upload_.insert(upload_.end(), g.blendedCasters.begin(), g.blendedCasters.end());
+        g.casters = GLsizei(upload_.size() - std::size_t(g.castersOffset) / sizeof(InstanceData));
+    }
     stats.meshGroups = int(groups_.size());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(InstanceData)), nullptr,
@@ -113,6 +123,11 @@ void MeshBatches::drawOpaque(GpuCache& cache, RenderStats& stats) {
 void MeshBatches::drawBlended(GpuCache& cache, RenderStats& stats) {
     for (const BlendedRun& r : blendedRuns_)
         drawInstances(cache, stats, groups_[r.group], r.offset, r.count);
+}
+
+void MeshBatches::drawShadowCasters(GpuCache& cache, RenderStats& stats) {
+    for (auto& g : groups_)
+        if (g.casters > 0) drawInstances(cache, stats, g, g.castersOffset, g.casters);
 }
 
 } // namespace bk

@@ -1,7 +1,8 @@
 #pragma once
 // This frame's mesh instances in one instance buffer: opaque ones grouped by
 // mesh, see-through ones sorted back to front, each group or run drawn in one
-// instanced call. Included only by render sources (it pulls in GL).
+// instanced call; for the shadow map, each mesh's casters, opaque or not, in
+// one call. Included only by render sources (it pulls in GL).
 #include <epoxy/gl.h>
 
 #include <cstddef>
@@ -29,6 +30,9 @@ public:
     // With the mesh program (or the shadow one) in use.
     void drawOpaque(GpuCache& cache, RenderStats& stats);
     void drawBlended(GpuCache& cache, RenderStats& stats);
+    // With the shadow program in use: only depth is drawn, in which the
+    // order of the instances makes no difference.
+    void drawShadowCasters(GpuCache& cache, RenderStats& stats);
 
 private:
     struct InstanceData {
@@ -42,6 +46,9 @@ private:
         std::shared_ptr<const Mesh> keep;
         std::vector<InstanceData> opaque;
         GLintptr opaqueOffset = 0;
+        std::vector<InstanceData> blendedCasters;
+        GLintptr castersOffset = 0;
+        GLsizei casters = 0;
     };
     // A see-through instance waiting to be sorted: it is drawn after everything
     // opaque, farthest first, so each one blends over what lies behind it.

@@ -271,7 +271,9 @@ uniform sampler2D uTexture;
 uniform int uMode; // 0 colour, 1 image, 2 coverage mask (text)
 out vec4 fragColor;
 void main() {
-    if (uMode == 1) fragColor = texture(uTexture, vUv) * vColor;
+    // A plain colour's vertices have uv -1: a shape among images or text.
+    if (vUv.x < 0.0) fragColor = vColor;
+    else if (uMode == 1) fragColor = texture(uTexture, vUv) * vColor;
     else if (uMode == 2) fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
     else fragColor = vColor;
 }
