@@ -53,10 +53,18 @@ void BK_Controller::punchHand(const Side& s) {
         s.punchingFlag = false;
         s.arm.slerpDrive = p.noJointDrive;
         s.hand.slerpDrive = p.noJointDrive;
-        Vec3 from = holder.attackPoint->position();
+        // A weapon destroyed in the hand without being dropped leaves the
+        // holder's links empty: the blow then comes from the hand.
+        Transform* point = holder.attackPoint.get();
+        RigidBody* striker = holder.weaponPhysics.get();
+        if (!point || !striker) {
+            point = &holder.transform();
+            striker = holder.object().getComponent<RigidBody>();
+        }
+        Vec3 from = point->position();
         Vec3 d = headTracking && trackObject ? normalizedOrZero(trackObject->position() - from)
                                              : p.rootPhysics->transform().forward();
-        holder.weaponPhysics->addForceAtPosition(d * s.punchRamp, from, ForceMode::Impulse);
+        if (striker) striker->addForceAtPosition(d * s.punchRamp, from, ForceMode::Impulse);
         punching = false;
         s.punchRamp = 0;
         deps.sound->PlayRandom(holder.attackSounds, holder.transform().position());

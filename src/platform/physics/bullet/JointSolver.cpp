@@ -45,6 +45,19 @@ btScalar JointSolver::solveSingleIteration(int iteration, btCollisionObject** bo
         debugDrawer);
 }
 
+void JointSolver::solveGroupCacheFriendlySplitImpulseIterations(
+    btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+    btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+    btIDebugDraw* debugDrawer) {
+    btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    // The contacts' pushes out of overlap move bodies by position, which the
+    // joints' rows never see: a hand pushed out of the chest every substep
+    // stood 2 cm off its elbow while its velocities held the joint exactly.
+    if (exactTrees && info.m_splitImpulse)
+        tree_.solvePush(m_tmpSolverBodyPool, info.m_splitImpulseTurnErp);
+}
+
 btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                                     const btContactSolverInfo& info) {
     if (exactTrees) {

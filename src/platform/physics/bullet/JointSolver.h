@@ -18,7 +18,10 @@ namespace bk {
 //   tree, at the start of every iteration (JointTree);
 // - the rest (limits just reached, saturated drives, joints that close a
 //   loop) start from the impulse they ended the last step with, so that the
-//   sweeps only have the change to find and a steady load is held exactly.
+//   sweeps only have the change to find and a steady load is held exactly;
+// - the contacts' pushes out of overlap (moves of position besides the
+//   velocities) are made to move each tree as its joints hold it, so that
+//   a push does not move a joint's anchors apart.
 class JointSolver : public btSequentialImpulseConstraintSolver {
 public:
     // Off: Bullet's own row-by-row sweeps (fighters' worlds turn it on).
@@ -32,6 +35,10 @@ protected:
                                           btIDebugDraw* debugDrawer) override;
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                            const btContactSolverInfo& info) override;
+    void solveGroupCacheFriendlySplitImpulseIterations(
+        btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+        const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                   btPersistentManifold** manifolds, int numManifolds,
                                   btTypedConstraint** constraints, int numConstraints,

@@ -447,22 +447,7 @@ BK_WIDE_KERNEL void JointTree::solve(btConstraintArray& rows,
                     addProduct(nd.y, side == 0 ? j.ja : j.jb, dv, -1, kBodyDofs);
                 }
             }
-            // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
-            // A body with nothing below it has y = 0 and so w = 0.
-            for (int q = t.end - 1; q >= t.first; --q) {
-                Node& nd = nodes_[order_[q]];
-                if (nd.leaf) continue;
-                alignas(32) Column w = {};
-                addProduct(w, nd.d, nd.y, 1, nd.size);
-                for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
-                if (nd.parent >= 0) addProduct(nodes_[nd.parent].y, nd.f, w, -1, nd.size);
-            }
-            // Back, root first: x = w − D⁻¹ H(i, p) x_p.
-            for (int q = t.first + 1; q < t.end; ++q) {
-                Node& nd = nodes_[order_[q]];
-                const Node& p = nodes_[nd.parent];
-                addProduct(nd.y, nd.g, p.y, -1, p.size);
-            }
+            substitute(t);
             // x: the bodies' change in velocity, and minus the rows' change in impulse.
             for (int q = t.first; q < t.end; ++q) {
                 const Node& nd = nodes_[order_[q]];
@@ -486,6 +471,65 @@ BK_WIDE_KERNEL void JointTree::solve(btConstraintArray& rows,
                 }
             }
             if (!t.dirty) break;
+        }
+    }
+}
+
+BK_WIDE_KERNEL void JointTree::substitute(const Tree& t) {
+    // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
+    // A body with nothing below it has y = 0 and so w = 0.
+    for (int q = t.end - 1; q >= t.first; --q) {
+        Node& nd = nodes_[order_[q]];
+        if (nd.leaf) continue;
+        alignas(32) Column w = {};
+        addProduct(w, nd.d, nd.y, 1, nd.size);
+        for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
+        if (nd.parent >= 0) addProduct(nodes_[nd.parent].y, nd.f, w, -1, nd.size);
+    }
+    // Back, root first: x = w − D⁻¹ H(i, p) x_p.
+    for (int q = t.first + 1; q < t.end; ++q) {
+        Node& nd = nodes_[order_[q]];
+        const Node& p = nodes_[nd.parent];
+        addProduct(nd.y, nd.g, p.y, -1, p.size);
+    }
+}
+
+BK_WIDE_KERNEL void JointTree::solvePush(btAlignedObjectArray<btSolverBody>& bodies,
+                                         btScalar turnShare) {
+    if (!(turnShare > 0)) return;
+    for (const Tree& t : trees_) {
+        if (!t.ok || t.dirty) continue;
+        // What each joint row's anchors would move apart by under the pushes
+        // as the solver will apply them (the turn scaled by its share).
+        bool any = false;
+        for (int q = t.first; q < t.end; ++q) {
+            Node& nd = nodes_[order_[q]];
+            for (btScalar& v : nd.y) v = 0;
+            if (nd.joint < 0) continue;
+            const Joint& j = joints_[nd.joint];
+            for (int side = 0; side < 2; ++side) {
+                int b = side == 0 ? j.bodyA : j.bodyB;
+                if (b < 0) continue;
+                btSolverBody& sb = bodies[b];
+                const btVector3& push = sb.internalGetPushVelocity();
+                const btVector3& turn = sb.internalGetTurnVelocity();
+                btScalar dv[kSide] = {};
+                for (int k = 0; k < 3; ++k) {
+                    dv[k] = push[k];
+                    dv[3 + k] = turn[k] * turnShare;
+                    any = any || push[k] != 0 || turn[k] != 0;
+                }
+                addProduct(nd.y, side == 0 ? j.ja : j.jb, dv, -1, kBodyDofs);
+            }
+        }
+        if (!any) continue;
+        substitute(t);
+        for (int q = t.first; q < t.end; ++q) {
+            const Node& nd = nodes_[order_[q]];
+            if (nd.joint >= 0) continue;
+            btSolverBody& b = bodies[nd.body];
+            b.internalGetPushVelocity() += btVector3(nd.y[0], nd.y[1], nd.y[2]);
+            b.internalGetTurnVelocity() += btVector3(nd.y[3], nd.y[4], nd.y[5]) / turnShare;
         }
     }
 }

@@ -36,6 +36,11 @@ public:
     // Solves the rows taken against the bodies' current velocities and
     // applies the change to the bodies.
     void solve(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies);
+    // Makes the contacts' pushes out of overlap (moves of position that the
+    // solver applies besides the velocities) move each tree's bodies
+    // together, as its joints hold them; the solver scales the turn it
+    // applies by turnShare.
+    void solvePush(btAlignedObjectArray<btSolverBody>& bodies, btScalar turnShare);
     // Gives the rows taken the impulses they ended with.
     void writeBack(btConstraintArray& rows) const;
 
@@ -92,6 +97,8 @@ private:
     // this tree, const or not).
     template <class Self, class F> static void forEachTakenRow(Self& self, const Tree& t, F&& f);
     int find(int body);
+    // Solves H x = y over t's nodes in place (y in, x out), from its factors.
+    void substitute(const Tree& t);
     bool factor(const Tree& t, const btAlignedObjectArray<btSolverBody>& bodies);
     // Hands row r of j back to the sweeps, at the given impulse.
     void release(Joint& j, int r, btConstraintArray& rows,

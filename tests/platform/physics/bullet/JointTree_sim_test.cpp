@@ -3,6 +3,7 @@
 // each carry several joints and rows that leave the tree in mid-step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -106,6 +107,58 @@ TEST_P(LimbOnItsLimits, ADriveAimingPastThemRestsTheLimbOnThem) {
 INSTANTIATE_TEST_SUITE_P(DriveLimits, LimbOnItsLimits,
                          ::testing::Values(500.0f, 2000.0f, 8000.0f,
                                            std::numeric_limits<float>::infinity()));
+
+// A limb on a locked ball joint whose far end starts inside a wall, held
+// upright by its drive (or by none), as a fist a blow has driven into the
+// chest. The wall
+// pushes the end out by moving its position (the world separates overlaps
+// without giving them speed), and that push took no notice of the joint:
+// each substep it slid the whole limb off its anchor, which the joint then
+// pulled back, so the anchors stood apart for as long as the overlap lasted
+// (in a match, a hand held on the chest by its pose drive stood 2.4 cm off
+// its elbow while the velocities held the joint exactly).
+struct OverlapCase {
+    float mass, depth, spring;
+};
+
+class LimbStartingInAWall : public PhysicsFixture,
+                            public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(LimbStartingInAWall, IsPushedOutTurningAboutItsJoint) {
+    const OverlapCase c = GetParam();
+    world.setExactJointTrees(true);
+    world.setSubsteps(12);
+    world.setSolverIterations(10);
+    world.setSeparatesWithoutSpeed(true);
+    SceneObject& base = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
+    base.getComponent<RigidBody>()->setKinematic(true);
+    SceneObject& limb = makeBox("Limb", Vec3(0, 3.25f, 0), Vec3(0.08f, 0.4f, 0.08f), c.mass);
+    RigidBody& body = *limb.getComponent<RigidBody>();
+    body.setUseGravity(false);
+    auto& j = limb.addComponent<ConfigurableJoint>();
+    j.connectedBody = base.getComponent<RigidBody>();
+    j.anchor = Vec3(0, -0.2f, 0);
+    j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+    j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Free;
+    j.slerpDrive = {c.spring, c.spring / 30, std::numeric_limits<float>::infinity(), 0};
+    makeWall("Wall", Vec3(0, 3.4f, 0.04f + 0.05f - c.depth), Vec3(0.3f, 0.1f, 0.1f));
+    float widest = 0;
+    for (int i = 0; i < 50; ++i) {
+        steps(1);
+        if (auto a = j.worldAnchors())
+            widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
+    }
+    RecordProperty("widestM", std::to_string(widest));
+    // 1.1 to 2.2 mm when the push slid the limb; within 0.7 mm turning it.
+    EXPECT_LT(widest, 0.001f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlaps, LimbStartingInAWall,
+                         ::testing::Values(OverlapCase{2.1f, 0.02f, 30000},
+                                           OverlapCase{2.1f, 0.04f, 30000},
+                                           OverlapCase{2.1f, 0.04f, 5000},
+                                           OverlapCase{1.0f, 0.04f, 30000},
+                                           OverlapCase{2.1f, 0.04f, 0}));
 
 } // namespace
 } // namespace bk::test
