@@ -36,6 +36,7 @@
 #include "platform/ui/HealthBar.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/Reticle.h"
 #include "platform/ui/Text.h"
 
 namespace bk {
@@ -162,7 +163,7 @@ CointainerManager& containers(Scene& scene, SceneObject& canvas, Transform& came
     SceneObject& weapon = node(o, "Weapon_Indicator");
     weapon.setActive(false);
     c.weaponIndicator = &weapon.transform();
-    Image& cross = UiBuild::widget<Image>(canvas, "CrossHair", {0.5f, 0.5f}, {0, 0}, {36, 36});
+    Reticle& cross = UiBuild::widget<Reticle>(canvas, "CrossHair", {0.5f, 0.5f}, {0, 0}, {36, 36});
     cross.color = {1, 1, 1, 0.8f};
     cross.raycastTarget = false;
     cross.object().setActive(false);
