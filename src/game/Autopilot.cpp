@@ -54,8 +54,12 @@ void Autopilot::onFrame() {
     const float reach = f->controller->trackObject ? f->controller->distanceToTarget() : gap;
     constexpr float kLetGoShare = 1.25f;
     constexpr float kFetchShare = 0.6f;
+    // One lying on the floor is out of reach from where the walk would coast
+    // in to: walk on until the strikes reach it.
+    constexpr float kLyingDrop = 0.5f; // its pelvis this far below the fighter's, m
+    const float letGo = goal.y < root.y - kLyingDrop ? 1.0f : kLetGoShare;
     const bool there = weapon ? glm::distance(goal, root) < kFetchShare * f->weapons->equipRange
-                              : reach < kLetGoShare * f->inputs->strikeDistance;
+                              : reach < letGo * f->inputs->strikeDistance;
     if (there) {
         stick->release();
         headwayAt_ = now;

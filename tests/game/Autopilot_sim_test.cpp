@@ -52,6 +52,18 @@ TEST_F(AutopilotTest, PushesTowardTheTargetAndLetsGoWithinReach) {
     EXPECT_EQ(stick->value(), Vec2(0));
 }
 
+TEST_F(AutopilotTest, OneLyingOnTheFloorItWalksOnUntilTheStrikesReach) {
+    // Where one standing would be let go of, one lying is walked on to.
+    const float s = inputs().strikeDistance;
+    const float floor = player().rootPhysics->position().y - 0.9f;
+    target->transform().setPosition({1.15f * s, floor, 0});
+    frames(2);
+    EXPECT_NEAR(std::abs(stick->horizontal()), 1, 0.02f);
+    target->transform().setPosition({0.9f * s, floor, 0});
+    frames(2);
+    EXPECT_EQ(stick->value(), Vec2(0));
+}
+
 TEST_F(AutopilotTest, MadeLateItStillWalksStraightAtFirst) {
     target->transform().setPosition({0, 0, -8});
     controller().enableMove = false; // it stays where it is
