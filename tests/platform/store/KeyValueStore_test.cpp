@@ -1,3 +1,5 @@
+// Kept whole, as the store is: every case uses the helpers at its top (a
+// store in its own folder, raw SQL run on its file).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
