@@ -376,11 +376,15 @@ void runDuelScenario(ScenarioRun& run) {
     run.advance(run.seconds(), step);
     // A cut costs a blade no hit, so two blades can end the time with neither
     // spent and both fighters standing. Armed, the duel fights on until a
-    // weapon leaves a hand or a fighter dies, up to three times its length.
-    if (armoury)
-        while (fought < 3 * run.seconds() && armoury->watch.dropped() == 0 && a.state->isAlive &&
-               b.state->isAlive)
+    // weapon leaves a hand, or a second after a fighter died (the dead let go
+    // of what they held on the steps after), up to three times its length.
+    if (armoury) {
+        double deadFor = 0;
+        while (fought < 3 * run.seconds() && armoury->watch.dropped() == 0 && deadFor < 1) {
             run.advance(engine.time.fixedDeltaTime, step);
+            if (!a.state->isAlive || !b.state->isAlive) deadFor += engine.time.fixedDeltaTime;
+        }
+    }
 
     std::vector<float> speeds;
     long hits[2] = {0, 0};
