@@ -75,6 +75,28 @@ TEST_F(PhysicsFixture, TorquesAndOffCentrePushesSpinTheBody) {
     EXPECT_NEAR(b.angularVelocity().y, 3, 1e-4f);
 }
 
+// A weapon put into a hand between steps took the blow of the hand's punch,
+// at the weapon's new place, about where it had lain 3 m away: it spun at
+// thousands of rad/s and flung the arm out of its sockets. A push at a point
+// of a body moved since the last step turns it about where it now is.
+TEST_F(PhysicsFixture, APushJustAfterAMoveTurnsTheBodyAboutWhereItIsNow) {
+    SceneObject& o = makeBox("Box", Vec3(0, 5, 0), Vec3(1, 1, 1), 6); // I = 1 about each axis
+    RigidBody& b = *o.getComponent<RigidBody>();
+    b.setUseGravity(false);
+    b.angularDrag = 0;
+    steps(1);
+    o.transform().setPosition(Vec3(0, 5, 3));
+    // Sideways through its new centre: no turn. 0.5 m in front of it: 3 rad/s.
+    b.addForceAtPosition(Vec3(6, 0, 0), Vec3(0, 5, 3), ForceMode::Impulse);
+    EXPECT_NEAR(glm::length(b.angularVelocity()), 0, 1e-5f);
+    b.addForceAtPosition(Vec3(6, 0, 0), Vec3(0, 5, 3.5f), ForceMode::Impulse);
+    EXPECT_NEAR(b.angularVelocity().y, 3, 1e-4f);
+    EXPECT_NEAR(b.velocity().x, 2, 1e-5f);
+    steps(1);
+    EXPECT_NEAR(b.position().z, 3, 1e-3f); // the move held, and so did the push
+    EXPECT_NEAR(b.position().x, 2 * 0.02f, 1e-3f);
+}
+
 TEST_F(PhysicsFixture, GravitySwitch) {
     RigidBody& floating =
         *makeBox("Floating", Vec3(-1, 5, 0), Vec3(0.5f), 1).getComponent<RigidBody>();

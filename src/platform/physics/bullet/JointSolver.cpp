@@ -1,10 +1,78 @@
 #include "platform/physics/bullet/JointSolver.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/physics/bullet/JointPool.h"
 
 namespace bk {
+
+namespace {
+// The solver whose sweeps run on this thread (worlds step on several
+// threads at once in the lab).
+thread_local JointSolver* tSweeping = nullptr;
+
+// Whether row lies in pool, and where.
+int placeIn(const btConstraintArray& pool, const btSolverConstraint& row) {
+    if (pool.size() == 0) return -1;
+    const auto at = reinterpret_cast<std::uintptr_t>(&row);
+    const auto first = reinterpret_cast<std::uintptr_t>(&pool[0]);
+    if (at < first) return -1;
+    const std::uintptr_t place = (at - first) / sizeof(btSolverConstraint);
+    return place < static_cast<std::uintptr_t>(pool.size()) ? static_cast<int>(place) : -1;
+}
+} // namespace
+
+void JointSolver::takeSweeps() {
+    if (getActiveConstraintRowSolverGeneric() != &sweepRow) {
+        bulletRow_ = getActiveConstraintRowSolverGeneric();
+        setConstraintRowSolverGeneric(&sweepRow);
+    }
+    if (getActiveConstraintRowSolverLowerLimit() != &sweepContact) {
+        bulletContact_ = getActiveConstraintRowSolverLowerLimit();
+        setConstraintRowSolverLowerLimit(&sweepContact);
+    }
+}
+
+int JointSolver::keyOf(const btSolverConstraint& row) const {
+    int base = 0;
+    for (const btConstraintArray* pool :
+         {&m_tmpSolverContactConstraintPool, &m_tmpSolverContactFrictionConstraintPool,
+          &m_tmpSolverContactRollingFrictionConstraintPool}) {
+        int place = placeIn(*pool, row);
+        if (place >= 0) return base + place;
+        base += pool->size();
+    }
+    return -1;
+}
+
+bool JointSolver::solveThroughTree(const btSolverConstraint& row, bool lowerOnly,
+                                   btScalar& residual) {
+    // Rows between two trees (one fighter against another) and joint rows
+    // left to the sweeps stay Bullet's. Swept through both trees, two
+    // fighters locked together spun each other up to 31 m/s in one match of
+    // 200; a limit just reached, swept through its tree, let a chain on its
+    // limits bend past them.
+    if (!tree_.holdsAlone(row.m_solverBodyIdA, row.m_solverBodyIdB)) return false;
+    const int key = keyOf(row);
+    if (key < 0) return false;
+    return tree_.solveRow(row, key, lowerOnly, m_tmpSolverBodyPool, residual);
+}
+
+btScalar JointSolver::sweepRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
+    JointSolver* s = tSweeping;
+    btScalar residual;
+    if (s->solveThroughTree(row, false, residual)) return residual;
+    return s->bulletRow_(a, b, row);
+}
+
+btScalar JointSolver::sweepContact(btSolverBody& a, btSolverBody& b,
+                                   const btSolverConstraint& row) {
+    JointSolver* s = tSweeping;
+    btScalar residual;
+    if (s->solveThroughTree(row, true, residual)) return residual;
+    return s->bulletContact_(a, b, row);
+}
 
 btScalar JointSolver::solveGroupCacheFriendlySetup(
     btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
@@ -12,8 +80,19 @@ btScalar JointSolver::solveGroupCacheFriendlySetup(
     btIDebugDraw* debugDrawer) {
     btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
-    if (!exactTrees) return r;
+    if (!exactTrees) {
+        // Bullet's own sweeps, whatever another step of this solver chose.
+        if (bulletRow_) setConstraintRowSolverGeneric(bulletRow_);
+        if (bulletContact_) setConstraintRowSolverLowerLimit(bulletContact_);
+        bulletRow_ = bulletContact_ = nullptr;
+        return r;
+    }
     tree_.build(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool);
+    tree_.beginRows(m_tmpSolverContactConstraintPool.size() +
+                    m_tmpSolverContactFrictionConstraintPool.size() +
+                    m_tmpSolverContactRollingFrictionConstraintPool.size());
+    tSweeping = this;
+    takeSweeps();
     // The rows left to the sweeps start from last step's impulses (the tree
     // solves its own from wherever they start).
     btConstraintArray& pool = m_tmpSolverNonContactConstraintPool;
@@ -39,7 +118,11 @@ btScalar JointSolver::solveSingleIteration(int iteration, btCollisionObject** bo
                                            btIDebugDraw* debugDrawer) {
     // Exact for the tree rows given what the other rows did last; the sweep
     // that follows then sees joints that already carry their load.
-    if (exactTrees) tree_.solve(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool);
+    if (exactTrees) {
+        tree_.solve(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool);
+        tSweeping = this;
+        takeSweeps();
+    }
     return btSequentialImpulseConstraintSolver::solveSingleIteration(
         iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
         debugDrawer);

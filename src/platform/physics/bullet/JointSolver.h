@@ -21,7 +21,11 @@ namespace bk {
 //   sweeps only have the change to find and a steady load is held exactly;
 // - the contacts' pushes out of overlap (moves of position besides the
 //   velocities) are made to move each tree as its joints hold it, so that
-//   a push does not move a joint's anchors apart.
+//   a push does not move a joint's anchors apart;
+// - every contact row (and its friction) that touches a tree's body is
+//   swept through the trees' response (JointTree::solveRow), so that a
+//   contact pressing a stiffly held hand meets the arm and body behind it,
+//   not a free hand.
 class JointSolver : public btSequentialImpulseConstraintSolver {
 public:
     // Off: Bullet's own row-by-row sweeps (fighters' worlds turn it on).
@@ -46,7 +50,20 @@ protected:
                                   btIDebugDraw* debugDrawer) override;
 
 private:
+    // Bullet sweeps a row through a plain function; ours hand the contact
+    // rows that touch a tree to the solver solving on this thread.
+    static btScalar sweepRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row);
+    static btScalar sweepContact(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row);
+    // Routes the sweeps' rows through ours (again, if Bullet chose its row
+    // functions anew).
+    void takeSweeps();
+    // The row's key for the tree's responses: its place among the contact
+    // pools, or −1 if it is in none of them (a joint row).
+    int keyOf(const btSolverConstraint& row) const;
+    bool solveThroughTree(const btSolverConstraint& row, bool lowerOnly, btScalar& residual);
+
     JointTree tree_;
+    btSingleConstraintRowSolver bulletRow_ = nullptr, bulletContact_ = nullptr;
 };
 
 } // namespace bk
