@@ -23,7 +23,7 @@ namespace bk {
 //   velocities) are made to move each tree as its joints hold it, so that
 //   a push does not move a joint's anchors apart;
 // - every contact row (and its friction) that touches a tree's body is
-//   swept through the trees' response (JointTree::solveRow), so that a
+//   swept through its tree's response (JointTree::solveRow), so that a
 //   contact pressing a stiffly held hand meets the arm and body behind it,
 //   not a free hand.
 class JointSolver : public btSequentialImpulseConstraintSolver {
