@@ -24,53 +24,28 @@ int placeIn(const btConstraintArray& pool, const btSolverConstraint& row) {
 } // namespace
 
 void JointSolver::takeSweeps() {
-    if (getActiveConstraintRowSolverGeneric() != &sweepRow) {
-        bulletRow_ = getActiveConstraintRowSolverGeneric();
-        setConstraintRowSolverGeneric(&sweepRow);
-    }
     if (getActiveConstraintRowSolverLowerLimit() != &sweepContact) {
         bulletContact_ = getActiveConstraintRowSolverLowerLimit();
         setConstraintRowSolverLowerLimit(&sweepContact);
     }
 }
 
-int JointSolver::keyOf(const btSolverConstraint& row) const {
-    int base = 0;
-    for (const btConstraintArray* pool :
-         {&m_tmpSolverContactConstraintPool, &m_tmpSolverContactFrictionConstraintPool,
-          &m_tmpSolverContactRollingFrictionConstraintPool}) {
-        int place = placeIn(*pool, row);
-        if (place >= 0) return base + place;
-        base += pool->size();
-    }
-    return -1;
-}
-
-bool JointSolver::solveThroughTree(const btSolverConstraint& row, bool lowerOnly,
-                                   btScalar& residual) {
-    // Rows between two trees (one fighter against another) and joint rows
-    // left to the sweeps stay Bullet's. Swept through both trees, two
-    // fighters locked together spun each other up to 31 m/s in one match of
-    // 200; a limit just reached, swept through its tree, let a chain on its
-    // limits bend past them.
-    if (!tree_.holdsAlone(row.m_solverBodyIdA, row.m_solverBodyIdB)) return false;
-    const int key = keyOf(row);
-    if (key < 0) return false;
-    return tree_.solveRow(row, key, lowerOnly, m_tmpSolverBodyPool, residual);
-}
-
-btScalar JointSolver::sweepRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row) {
-    JointSolver* s = tSweeping;
-    btScalar residual;
-    if (s->solveThroughTree(row, false, residual)) return residual;
-    return s->bulletRow_(a, b, row);
-}
-
 btScalar JointSolver::sweepContact(btSolverBody& a, btSolverBody& b,
                                    const btSolverConstraint& row) {
     JointSolver* s = tSweeping;
-    btScalar residual;
-    if (s->solveThroughTree(row, true, residual)) return residual;
+    // Contacts between two trees (one fighter against another) stay
+    // Bullet's: swept through both, two fighters locked together spun each
+    // other up to 31 m/s in one match of 200. So do the friction rows and
+    // the joint rows left to the sweeps: friction swept through the tree
+    // (against the floor too) took the speed out of the punch and the kick,
+    // neither of which landed in the lab, and a limit just reached let a
+    // chain on its limits bend past them.
+    if (s->tree_.holdsAlone(row.m_solverBodyIdA, row.m_solverBodyIdB)) {
+        const int key = placeIn(s->m_tmpSolverContactConstraintPool, row);
+        btScalar residual;
+        if (key >= 0 && s->tree_.solveRow(row, key, s->m_tmpSolverBodyPool, residual))
+            return residual;
+    }
     return s->bulletContact_(a, b, row);
 }
 
@@ -82,15 +57,12 @@ btScalar JointSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
     if (!exactTrees) {
         // Bullet's own sweeps, whatever another step of this solver chose.
-        if (bulletRow_) setConstraintRowSolverGeneric(bulletRow_);
         if (bulletContact_) setConstraintRowSolverLowerLimit(bulletContact_);
-        bulletRow_ = bulletContact_ = nullptr;
+        bulletContact_ = nullptr;
         return r;
     }
     tree_.build(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool);
-    tree_.beginRows(m_tmpSolverContactConstraintPool.size() +
-                    m_tmpSolverContactFrictionConstraintPool.size() +
-                    m_tmpSolverContactRollingFrictionConstraintPool.size());
+    tree_.beginRows(m_tmpSolverContactConstraintPool.size());
     tSweeping = this;
     takeSweeps();
     // The rows left to the sweeps start from last step's impulses (the tree

@@ -22,10 +22,9 @@ namespace bk {
 // - the contacts' pushes out of overlap (moves of position besides the
 //   velocities) are made to move each tree as its joints hold it, so that
 //   a push does not move a joint's anchors apart;
-// - every contact row (and its friction) that touches a tree's body is
-//   swept through its tree's response (JointTree::solveRow), so that a
-//   contact pressing a stiffly held hand meets the arm and body behind it,
-//   not a free hand.
+// - every contact that touches one tree's bodies alone is swept through
+//   the tree's response (JointTree::solveRow), so that a contact pressing a
+//   stiffly held hand meets the arm and body behind it, not a free hand.
 class JointSolver : public btSequentialImpulseConstraintSolver {
 public:
     // Off: Bullet's own row-by-row sweeps (fighters' worlds turn it on).
@@ -50,20 +49,15 @@ protected:
                                   btIDebugDraw* debugDrawer) override;
 
 private:
-    // Bullet sweeps a row through a plain function; ours hand the contact
-    // rows that touch a tree to the solver solving on this thread.
-    static btScalar sweepRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row);
+    // Bullet sweeps a contact through a plain function; ours hands those
+    // that touch a tree to the solver solving on this thread.
     static btScalar sweepContact(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row);
-    // Routes the sweeps' rows through ours (again, if Bullet chose its row
-    // functions anew).
+    // Routes the sweeps' contacts through ours (again, if Bullet chose its
+    // row functions anew).
     void takeSweeps();
-    // The row's key for the tree's responses: its place among the contact
-    // pools, or −1 if it is in none of them (a joint row).
-    int keyOf(const btSolverConstraint& row) const;
-    bool solveThroughTree(const btSolverConstraint& row, bool lowerOnly, btScalar& residual);
 
     JointTree tree_;
-    btSingleConstraintRowSolver bulletRow_ = nullptr, bulletContact_ = nullptr;
+    btSingleConstraintRowSolver bulletContact_ = nullptr;
 };
 
 } // namespace bk

@@ -609,7 +609,7 @@ BK_WIDE_KERNEL void JointTree::respond(const btSolverConstraint& row, Response& 
     e.through = std::isfinite(e.scale) && e.scale > 0;
 }
 
-BK_WIDE_KERNEL bool JointTree::solveRow(const btSolverConstraint& row, int key, bool lowerOnly,
+BK_WIDE_KERNEL bool JointTree::solveRow(const btSolverConstraint& row, int key,
                                         btAlignedObjectArray<btSolverBody>& bodies,
                                         btScalar& residual) {
     Response& e = responses_[static_cast<std::size_t>(key)];
@@ -625,7 +625,6 @@ BK_WIDE_KERNEL bool JointTree::solveRow(const btSolverConstraint& row, int key, 
     btScalar sum =
         applied + (row.m_rhs - applied * row.m_cfm - along * row.m_jacDiagABInv) * e.scale;
     sum = std::max(sum, row.m_lowerLimit);
-    if (!lowerOnly) sum = std::min(sum, row.m_upperLimit);
     const btScalar delta = sum - applied;
     row.m_appliedImpulse = sum;
     residual = delta / (row.m_jacDiagABInv * e.scale);

@@ -44,28 +44,28 @@ public:
     // Gives the rows taken the impulses they ended with.
     void writeBack(btConstraintArray& rows) const;
 
-    // The solver sweeps its contact rows (and their friction) one at a time.
-    // One that pushes a body a tree holds stiffly, swept as if the body were
-    // free, moves it by far more than the tree lets it, and the tree takes
-    // nearly all of it back at the next iteration: a contact on a hand a
-    // stiff drive holds to the chest reached its answer some 250 times too
-    // slowly, and the last sweep left the hand's joint rows off by metres a
-    // second. So such a row is solved through its tree's response instead:
-    // what its impulse does to every body and every row of the tree, found
-    // once per step by the same substitution, gives the row its true
-    // effective mass and keeps the tree's joints holding after each sweep.
+    // The solver sweeps its contacts one at a time. One that pushes a body a
+    // tree holds stiffly, swept as if the body were free, moves it by far
+    // more than the tree lets it, and the tree takes nearly all of it back
+    // at the next iteration: a contact on a hand a stiff drive holds to the
+    // chest reached its answer some 250 times too slowly, and the last sweep
+    // left the hand's joint rows off by metres a second. So such a contact
+    // is solved through its tree's response instead: what its impulse does
+    // to every body and every row of the tree, found once per step by the
+    // same substitution, gives it its true effective mass and keeps the
+    // tree's joints holding after each sweep.
     //
-    // Makes room for keys 0 .. count − 1 (the row's place among the contact
-    // rows) for this step.
+    // Makes room for keys 0 .. count − 1 (the contact's place among the
+    // solver's contacts) for this step.
     void beginRows(int count);
     // Whether one tree solved here holds a row between these solver bodies:
     // both are in it, or one is and the other is in none.
     bool holdsAlone(int a, int b) const;
-    // Solves row (of bodies holdsAlone accepts), known by key, through its
-    // tree's response, clamped to its bounds (its lower one alone if
-    // lowerOnly); sets residual to the change of velocity it asked for.
-    // False if the tree cannot carry it (the caller sweeps it as Bullet does).
-    bool solveRow(const btSolverConstraint& row, int key, bool lowerOnly,
+    // Solves a contact (of bodies holdsAlone accepts), known by key, through
+    // its tree's response, kept at or above its lower bound; sets residual
+    // to the change of velocity it asked for. False if the tree cannot carry
+    // it (the caller sweeps it as Bullet does).
+    bool solveRow(const btSolverConstraint& row, int key,
                   btAlignedObjectArray<btSolverBody>& bodies, btScalar& residual);
 
 private:

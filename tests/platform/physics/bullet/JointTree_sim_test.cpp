@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Overlaps, LimbStartingInAWall,
 // contact reached its answer hundreds of times too slowly, and the last
 // sweep left the forearm's joint rows off by metres a second: the stiffer
 // arm went through the wall, 1.5 cm off its elbow (in a match, a hand stood
-// 3 to 5 cm off its elbow). Now both rest on the wall, held to 0.02 mm.
+// 3 to 5 cm off its elbow). Now both rest on the wall, held within 1 mm.
 class ArmFoldedOntoAWall : public PhysicsFixture, public ::testing::WithParamInterface<float> {};
 
 TEST_P(ArmFoldedOntoAWall, HoldsItsJointsAndStaysOutOfTheWall) {
