@@ -602,11 +602,17 @@ BK_WIDE_KERNEL void JointTree::respond(const btSolverConstraint& row, Response& 
              ang[side]->dot(btVector3(y[3], y[4], y[5]));
     }
     // Bullet's answer for the row is its own, over the free bodies'
-    // effective mass; the tree's is that over the tree's. A row along what
-    // the tree holds rigidly moves nothing (the rounding of that zero is no
-    // negative mass): only a compliant row can answer it.
-    e.scale = 1 / (row.m_jacDiagABInv * std::max(k, btScalar(0)) + row.m_cfm);
-    e.through = std::isfinite(e.scale) && e.scale > 0;
+    // effective mass; the tree's is that over the tree's, but never more
+    // than kMostHeavier times it. Against a tree held nearly rigid (the
+    // rounding of a zero is no negative mass either) the true answer is an
+    // impulse so large that the rounding in the response flings the rest of
+    // the tree: a blade held against a pinned body met 100000 times its
+    // free mass and sent a fighter off at 10⁶ m/s. Less than the true mass
+    // is only a slower sweep.
+    constexpr btScalar kMostHeavier = 1000;
+    e.scale = std::min(1 / (row.m_jacDiagABInv * std::max(k, btScalar(0)) + row.m_cfm),
+                       kMostHeavier);
+    e.through = e.scale > 0;
 }
 
 BK_WIDE_KERNEL bool JointTree::solveRow(const btSolverConstraint& row, int key,
