@@ -84,18 +84,13 @@ TEST_F(MatchFallsTest, ALivingFighterIsPutBackOverItsSpawnTheCameraWithIt) {
 }
 
 TEST_F(MatchFallsTest, InOrUnderTheFloorIsOffTheStage) {
-    // As when a blow drives a fighter through the floor: it is put back.
-    enemy->player->playerContainer->transform().setPosition({1.75f, -5.0f, 0});
-    ASSERT_TRUE(back(*enemy)) << "root at " << root(*enemy).y;
-    frames(50);
-    // Half into it, the pelvis inside: the floor pushes the body out as its
-    // joints hold it, or, while the pelvis is still inside, it is put back.
-    // Either way the pelvis does not stay in the floor.
-    enemy->player->playerContainer->transform().setPosition({1.75f, -1.8f, 0});
-    frames(100);
-    const float fall = enemy->outOfBound->outOfBoundsHeight;
-    EXPECT_TRUE(glm::length(root(*enemy) - resetOf(*enemy)) < 1.5f || root(*enemy).y > fall)
-        << "root at " << root(*enemy).y << ", the floor's top at " << fall;
+    // As when a blow drives a fighter into the floor, or through it.
+    for (float y : {-1.8f, -5.0f}) {
+        SCOPED_TRACE(y);
+        enemy->player->playerContainer->transform().setPosition({1.75f, y, 0});
+        ASSERT_TRUE(back(*enemy)) << "root at " << root(*enemy).y;
+        frames(50);
+    }
 }
 
 TEST_F(MatchFallsTest, TwoFightersWhoFallTogetherComeBackApart) {

@@ -176,10 +176,9 @@ TEST_F(Grab, ReachingHandsTakeHoldLiftAndLetGo) {
     }
     EXPECT_TRUE(controller().reaching);
     ASSERT_TRUE(held);
-    // Here the fists close on an arm and the other, its feet planted, is
-    // lifted by millimetres; held by the trunk (the lab's grab) it rises by
-    // a good part of a metre.
-    EXPECT_GT(lift, 0.003f);
+    // Here the fists close on an arm and the other is lifted a little; held by
+    // the trunk (the lab's grab) it rises by a good part of a metre.
+    EXPECT_GT(lift, 0.01f);
     inputs().mouseLeft_input = inputs().mouseRight_input = false;
     steps(2);
     EXPECT_FALSE(holding());

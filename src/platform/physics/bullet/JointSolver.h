@@ -21,10 +21,7 @@ namespace bk {
 //   sweeps only have the change to find and a steady load is held exactly;
 // - the contacts' pushes out of overlap (moves of position besides the
 //   velocities) are made to move each tree as its joints hold it, so that
-//   a push does not move a joint's anchors apart;
-// - every contact that touches one tree's bodies alone is swept through
-//   the tree's response (JointTree::solveRow), so that a contact pressing a
-//   stiffly held hand meets the arm and body behind it, not a free hand.
+//   a push does not move a joint's anchors apart.
 class JointSolver : public btSequentialImpulseConstraintSolver {
 public:
     // Off: Bullet's own row-by-row sweeps (fighters' worlds turn it on).
@@ -49,15 +46,7 @@ protected:
                                   btIDebugDraw* debugDrawer) override;
 
 private:
-    // Bullet sweeps a contact through a plain function; ours hands those
-    // that touch a tree to the solver solving on this thread.
-    static btScalar sweepContact(btSolverBody& a, btSolverBody& b, const btSolverConstraint& row);
-    // Routes the sweeps' contacts through ours (again, if Bullet chose its
-    // row functions anew).
-    void takeSweeps();
-
     JointTree tree_;
-    btSingleConstraintRowSolver bulletContact_ = nullptr;
 };
 
 } // namespace bk

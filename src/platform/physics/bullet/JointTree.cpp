@@ -303,10 +303,8 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
     scratch_.assign(static_cast<std::size_t>(nodeCount), 0);
     auto grow = [&](int root) {
         Tree t{static_cast<int>(order_.size()), 0, false, false};
-        const int index = static_cast<int>(trees_.size());
         scratch_[root] = 1;
         nodes_[root].parent = -1;
-        nodes_[root].tree = index;
         order_.push_back(root);
         for (std::size_t q = static_cast<std::size_t>(t.first); q < order_.size(); ++q) {
             int i = order_[q];
@@ -315,7 +313,6 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
                 if (scratch_[k]) continue;
                 scratch_[k] = 1;
                 nodes_[k].parent = i;
-                nodes_[k].tree = index;
                 nodes_[i].leaf = false;
                 order_.push_back(k);
             }
@@ -353,7 +350,6 @@ void JointTree::release(Joint& j, int r, btConstraintArray& rows,
 
 BK_WIDE_KERNEL bool JointTree::factor(const Tree& t,
                                       const btAlignedObjectArray<btSolverBody>& bodies) {
-    ++epoch_; // the responses found from the last factors are stale
     // H = [M Jᵀ; J −C]: the bodies' masses, the joints' Jacobians and the
     // drives' compliance. A joint's unused rows (zero in its Jacobian) get −1
     // on the diagonal and stay out of everything else.
@@ -479,13 +475,12 @@ BK_WIDE_KERNEL void JointTree::solve(btConstraintArray& rows,
     }
 }
 
-BK_WIDE_KERNEL void JointTree::substitute(const Tree& t, bool loadedLeaves) {
+BK_WIDE_KERNEL void JointTree::substitute(const Tree& t) {
     // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
-    // A body with nothing below it has y = 0 (unless loadedLeaves) and so
-    // w = 0.
+    // A body with nothing below it has y = 0 and so w = 0.
     for (int q = t.end - 1; q >= t.first; --q) {
         Node& nd = nodes_[order_[q]];
-        if (nd.leaf && !loadedLeaves) continue;
+        if (nd.leaf) continue;
         alignas(32) Column w = {};
         addProduct(w, nd.d, nd.y, 1, nd.size);
         for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
@@ -537,125 +532,6 @@ BK_WIDE_KERNEL void JointTree::solvePush(btAlignedObjectArray<btSolverBody>& bod
             b.internalGetTurnVelocity() += btVector3(nd.y[3], nd.y[4], nd.y[5]) / turnShare;
         }
     }
-}
-
-void JointTree::beginRows(int count) {
-    ++epoch_;
-    lanes_.clear();
-    responses_.resize(static_cast<std::size_t>(count));
-}
-
-int JointTree::treeOf(int body) const {
-    if (body < 0 || body >= static_cast<int>(bodyNode_.size()) || bodyNode_[body] < 0) return -1;
-    const int t = nodes_[bodyNode_[body]].tree;
-    return trees_[t].ok && !trees_[t].dirty ? t : -1;
-}
-
-bool JointTree::holdsAlone(int a, int b) const {
-    const int ta = treeOf(a), tb = treeOf(b);
-    if (ta < 0 || tb < 0) return ta >= 0 || tb >= 0;
-    return ta == tb;
-}
-
-BK_WIDE_KERNEL void JointTree::respond(const btSolverConstraint& row, Response& e,
-                                       const btAlignedObjectArray<btSolverBody>& bodies) {
-    e.epoch = epoch_;
-    e.through = false;
-    if (!(row.m_jacDiagABInv > 0)) return;
-    const int body[2] = {row.m_solverBodyIdA, row.m_solverBodyIdB};
-    const int tree[2] = {treeOf(body[0]), treeOf(body[1])};
-    e.tree = tree[0] >= 0 ? tree[0] : tree[1];
-    if (e.tree < 0) return;
-    const btVector3* lin[2] = {&row.m_contactNormal1, &row.m_contactNormal2};
-    const btVector3* ang[2] = {&row.m_relpos1CrossNormal, &row.m_relpos2CrossNormal};
-    const btVector3* turn[2] = {&row.m_angularComponentA, &row.m_angularComponentB};
-    // The row's velocity change per unit of its impulse: a free body's for
-    // a side outside the tree, the tree's for the others.
-    const Tree& t = trees_[e.tree];
-    for (int q = t.first; q < t.end; ++q)
-        for (btScalar& v : nodes_[order_[q]].y) v = 0;
-    btScalar k = 0;
-    for (int side = 0; side < 2; ++side) {
-        e.plain[side] = tree[side] != e.tree;
-        if (e.plain[side]) {
-            const btSolverBody& sb = bodies[body[side]];
-            k += lin[side]->dot(*lin[side] * sb.internalGetInvMass()) + ang[side]->dot(*turn[side]);
-            continue;
-        }
-        btScalar* y = nodes_[bodyNode_[body[side]]].y;
-        for (int c = 0; c < 3; ++c) {
-            y[c] += (*lin[side])[c];
-            y[3 + c] += (*ang[side])[c];
-        }
-    }
-    substitute(t, true);
-    e.offset = static_cast<int>(lanes_.size());
-    for (int q = t.first; q < t.end; ++q) {
-        Lane lane;
-        for (int c = 0; c < 8; ++c) lane.v[c] = nodes_[order_[q]].y[c];
-        lanes_.push_back(lane);
-    }
-    for (int side = 0; side < 2; ++side) {
-        if (e.plain[side]) continue;
-        const btScalar* y = nodes_[bodyNode_[body[side]]].y;
-        k += lin[side]->dot(btVector3(y[0], y[1], y[2])) +
-             ang[side]->dot(btVector3(y[3], y[4], y[5]));
-    }
-    // Bullet's answer for the row is its own, over the free bodies'
-    // effective mass; the tree's is that over the tree's, but never more
-    // than kMostHeavier times it. Against a tree held nearly rigid (the
-    // rounding of a zero is no negative mass either) the true answer is an
-    // impulse so large that the rounding in the response flings the rest of
-    // the tree: a blade held against a pinned body met 100000 times its
-    // free mass and sent a fighter off at 10⁶ m/s. Less than the true mass
-    // is only a slower sweep.
-    constexpr btScalar kMostHeavier = 1000;
-    e.scale = std::min(1 / (row.m_jacDiagABInv * std::max(k, btScalar(0)) + row.m_cfm),
-                       kMostHeavier);
-    e.through = e.scale > 0;
-}
-
-BK_WIDE_KERNEL bool JointTree::solveRow(const btSolverConstraint& row, int key,
-                                        btAlignedObjectArray<btSolverBody>& bodies,
-                                        btScalar& residual) {
-    Response& e = responses_[static_cast<std::size_t>(key)];
-    if (e.epoch != epoch_) respond(row, e, bodies);
-    if (!e.through) return false;
-    btSolverBody& a = bodies[row.m_solverBodyIdA];
-    btSolverBody& b = bodies[row.m_solverBodyIdB];
-    const btScalar along = row.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
-                           row.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity()) +
-                           row.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
-                           row.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity());
-    const btScalar applied = row.m_appliedImpulse;
-    btScalar sum =
-        applied + (row.m_rhs - applied * row.m_cfm - along * row.m_jacDiagABInv) * e.scale;
-    sum = std::max(sum, row.m_lowerLimit);
-    const btScalar delta = sum - applied;
-    row.m_appliedImpulse = sum;
-    residual = delta / (row.m_jacDiagABInv * e.scale);
-    if (delta == 0) return true;
-    if (e.plain[0])
-        a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(),
-                               row.m_angularComponentA, delta);
-    if (e.plain[1])
-        b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(),
-                               row.m_angularComponentB, delta);
-    const Tree& t = trees_[e.tree];
-    const Lane* lane = &lanes_[static_cast<std::size_t>(e.offset)];
-    for (int q = t.first; q < t.end; ++q, ++lane) {
-        const Node& nd = nodes_[order_[q]];
-        const btScalar* l = lane->v;
-        if (nd.joint < 0) {
-            btSolverBody& sb = bodies[nd.body];
-            sb.m_deltaLinearVelocity += btVector3(l[0], l[1], l[2]) * delta;
-            sb.m_deltaAngularVelocity += btVector3(l[3], l[4], l[5]) * delta;
-        } else {
-            Joint& j = joints_[nd.joint];
-            for (int r = 0; r < 8; ++r) j.impulse[r] -= l[r] * delta;
-        }
-    }
-    return true;
 }
 
 void JointTree::writeBack(btConstraintArray& rows) const {

@@ -44,30 +44,6 @@ public:
     // Gives the rows taken the impulses they ended with.
     void writeBack(btConstraintArray& rows) const;
 
-    // The solver sweeps its contacts one at a time. One that pushes a body a
-    // tree holds stiffly, swept as if the body were free, moves it by far
-    // more than the tree lets it, and the tree takes nearly all of it back
-    // at the next iteration: a contact on a hand a stiff drive holds to the
-    // chest reached its answer some 250 times too slowly, and the last sweep
-    // left the hand's joint rows off by metres a second. So such a contact
-    // is solved through its tree's response instead: what its impulse does
-    // to every body and every row of the tree, found once per step by the
-    // same substitution, gives it its true effective mass and keeps the
-    // tree's joints holding after each sweep.
-    //
-    // Makes room for keys 0 .. count − 1 (the contact's place among the
-    // solver's contacts) for this step.
-    void beginRows(int count);
-    // Whether one tree solved here holds a row between these solver bodies:
-    // both are in it, or one is and the other is in none.
-    bool holdsAlone(int a, int b) const;
-    // Solves a contact (of bodies holdsAlone accepts), known by key, through
-    // its tree's response, kept at or above its lower bound; sets residual
-    // to the change of velocity it asked for. False if the tree cannot carry
-    // it (the caller sweeps it as Bullet does).
-    bool solveRow(const btSolverConstraint& row, int key,
-                  btAlignedObjectArray<btSolverBody>& bodies, btScalar& residual);
-
 private:
     // All of a joint's rows, so that none of them is left to the sweeps to
     // fight the others from outside the solve (a drive on the axis a limit
@@ -104,7 +80,6 @@ private:
         // Rows and columns of its blocks in use: a joint's rows, or a body's
         // 6 degrees of freedom; the rest is padding.
         int size;
-        int tree;  // into trees_
         bool leaf; // a body with no joint below it
         // D (the node's block once its subtree is eliminated), then D⁻¹.
         Block d;
@@ -117,33 +92,13 @@ private:
         bool ok;
         bool dirty; // a row has left since it was factored
     };
-    // One node's column of a response: a body's change of velocity, or
-    // minus a joint's rows' change of impulse, per unit impulse of the row.
-    struct alignas(32) Lane {
-        btScalar v[8];
-    };
-    // A row's response, as found at factoring epoch (stale after the trees
-    // are factored again).
-    struct Response {
-        unsigned epoch;
-        int tree;       // the tree it touches
-        int offset;     // its lanes in lanes_, in the tree's order
-        bool plain[2];  // a side outside the tree: a free body's response
-        btScalar scale; // true effective mass over the one Bullet gave it
-        bool through;   // false: left to the sweep as it is
-    };
 
     // Calls f(joint, row) for each row of t's joints still taken (self is
     // this tree, const or not).
     template <class Self, class F> static void forEachTakenRow(Self& self, const Tree& t, F&& f);
     int find(int body);
     // Solves H x = y over t's nodes in place (y in, x out), from its factors.
-    // A body with nothing below it may be given a load only if loadedLeaves.
-    void substitute(const Tree& t, bool loadedLeaves = false);
-    // The tree of a solver body, or −1.
-    int treeOf(int body) const;
-    void respond(const btSolverConstraint& row, Response& e,
-                 const btAlignedObjectArray<btSolverBody>& bodies);
+    void substitute(const Tree& t);
     bool factor(const Tree& t, const btAlignedObjectArray<btSolverBody>& bodies);
     // Hands row r of j back to the sweeps, at the given impulse.
     void release(Joint& j, int r, btConstraintArray& rows,
@@ -158,10 +113,7 @@ private:
     std::vector<int> unionOf_;  // solver body union-find
     std::vector<char> grounded_;
     std::vector<int> adjacency_, adjacencyStart_;
-    std::vector<int> scratch_;        // adjacency cursor, then visited marks
-    std::vector<Response> responses_; // by the key solveRow is given
-    std::vector<Lane> lanes_;
-    unsigned epoch_ = 0; // counts factorings, so that a response knows it is stale
+    std::vector<int> scratch_; // adjacency cursor, then visited marks
 };
 
 } // namespace bk

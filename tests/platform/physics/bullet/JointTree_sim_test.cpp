@@ -160,57 +160,5 @@ INSTANTIATE_TEST_SUITE_P(Overlaps, LimbStartingInAWall,
                                            OverlapCase{1.0f, 0.04f, 30000},
                                            OverlapCase{2.1f, 0.04f, 0}));
 
-// An upper arm and a forearm on locked ball joints, both drives aiming to
-// fold the forearm on through a wall it rests against, as a punch's
-// wind-up folds a forearm onto its own chest. The wall's contact swept as
-// if the forearm were free moved it by far more than its stiff joints let
-// it, and the tree took nearly all of it back at the next iteration: the
-// contact reached its answer hundreds of times too slowly, and the last
-// sweep left the forearm's joint rows off by metres a second: the stiffer
-// arm went through the wall, 1.5 cm off its elbow (in a match, a hand stood
-// 3 to 5 cm off its elbow). Now both rest on the wall, held within 1 mm.
-class ArmFoldedOntoAWall : public PhysicsFixture, public ::testing::WithParamInterface<float> {};
-
-TEST_P(ArmFoldedOntoAWall, HoldsItsJointsAndStaysOutOfTheWall) {
-    const float spring = GetParam();
-    world.setExactJointTrees(true);
-    world.setSubsteps(12);
-    world.setSolverIterations(20);
-    SceneObject& base = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
-    base.getComponent<RigidBody>()->setKinematic(true);
-    auto link = [&](const char* name, float y, float mass, RigidBody& on) -> ConfigurableJoint& {
-        SceneObject& o = makeBox(name, Vec3(0, y, 0), Vec3(0.08f, 0.3f, 0.08f), mass);
-        o.getComponent<RigidBody>()->setUseGravity(false);
-        auto& j = o.addComponent<ConfigurableJoint>();
-        j.connectedBody = &on;
-        j.anchor = Vec3(0, -0.15f, 0);
-        j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
-        j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Free;
-        j.slerpDrive = {spring, spring / 30, std::numeric_limits<float>::infinity(), 0};
-        j.targetRotation = glm::angleAxis(60 * kDeg2Rad, Vec3(1, 0, 0));
-        return j;
-    };
-    ConfigurableJoint& upper = link("Upper", 3.2f, 2.1f, *base.getComponent<RigidBody>());
-    ConfigurableJoint& fore = link("Fore", 3.5f, 0.5f, *upper.object().getComponent<RigidBody>());
-    // Against the forearm's side, on the way it is driven.
-    makeWall("Wall", Vec3(0, 3.5f, -0.1f), Vec3(0.3f, 0.3f, 0.12f));
-    RigidBody& hand = *fore.object().getComponent<RigidBody>();
-    float widest = 0, deepest = 0;
-    for (int i = 0; i < 50; ++i) {
-        steps(1);
-        for (const ConfigurableJoint* j : {&upper, &fore})
-            if (auto a = j->worldAnchors())
-                widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
-        // Its centre is a half-thickness from the wall's face while it rests on it.
-        deepest = std::max(deepest, -hand.position().z);
-    }
-    RecordProperty("widestM", std::to_string(widest));
-    RecordProperty("deepestM", std::to_string(deepest));
-    EXPECT_LT(widest, 0.002f);
-    EXPECT_LT(deepest, 0.01f);
-}
-
-INSTANTIATE_TEST_SUITE_P(Drives, ArmFoldedOntoAWall, ::testing::Values(5000.0f, 30000.0f));
-
 } // namespace
 } // namespace bk::test
