@@ -17,18 +17,6 @@ constexpr float kMinMass = 1e-7f;
 void settle(const BodyNative& n) {
     if (n.world) PhysicsAccess::of(*n.world).syncIfChanged();
 }
-
-// A body whose object was moved since the last step is placed there now, as
-// the next step would place it, so that a lever worked out before that step
-// is measured from where the body is (a weapon put in a hand took the blow
-// of the hand's punch about where it had lain, 3 m away, and spun at
-// 11000 rad/s).
-void catchUp(BodyNative& n, const Transform& t) {
-    if (n.kinematic || !n.world) return;
-    const Vec3 p = t.position();
-    const Quat q = t.rotation();
-    if (p != n.lastPosition || q != n.lastRotation) n.placeObject(p, q);
-}
 } // namespace
 
 RigidBody::RigidBody() : native_(std::make_unique<BodyNative>()) {
@@ -226,7 +214,11 @@ void RigidBody::addRelativeTorque(const Vec3& localTorque, ForceMode mode) {
 void RigidBody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
     btRigidBody& rb = *native_->body;
     if (native_->kinematic) return;
-    catchUp(*native_, transform());
+    // A body whose object was moved since the last step is placed there now,
+    // as the next step would place it, so that the lever is measured from
+    // where the body is (a weapon put in a hand took the blow of the hand's
+    // punch about where it had lain, 3 m away, and spun at 11000 rad/s).
+    native_->placeIfMoved(transform().position(), transform().rotation());
     btVector3 f = toBt(force);
     btVector3 rel = toBt(worldPoint) - rb.getCenterOfMassPosition();
     switch (mode) {

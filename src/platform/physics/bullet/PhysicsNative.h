@@ -83,6 +83,11 @@ struct BodyNative {
     void applyMass();
     // Puts the object at p, q (keeping its velocities) and remembers the pose.
     void placeObject(const Vec3& p, const Quat& q);
+    // The same, if p, q is not the pose last written or read: someone else
+    // moved the object (or its parent), a teleport.
+    void placeIfMoved(const Vec3& p, const Quat& q) {
+        if (p != lastPosition || q != lastRotation) placeObject(p, q);
+    }
 };
 
 // A collider's standalone Bullet object (static colliders and triggers), and
@@ -116,6 +121,10 @@ struct ColliderNative {
 
     // Puts the standalone object at p, q and remembers the pose.
     void placeObject(const Vec3& p, const Quat& q);
+    // The same, if p, q is not the pose last written.
+    void placeIfMoved(const Vec3& p, const Quat& q) {
+        if (p != lastPosition || q != lastRotation) placeObject(p, q);
+    }
 };
 
 struct JointNative {

@@ -51,10 +51,7 @@ void PhysicsWorld::Impl::syncPoses(float dt) {
         if (b->collisionDetection != n.builtDetection) applyContinuous(*b);
 
         // Moved by someone else (or its parent was): teleport, keeping velocities.
-        Transform& t = b->transform();
-        Vec3 p = t.position();
-        Quat q = t.rotation();
-        if (p != n.lastPosition || q != n.lastRotation) n.placeObject(p, q);
+        n.placeIfMoved(b->transform().position(), b->transform().rotation());
         if (n.kinematic && n.movePending) {
             // Bullet derives a kinematic body's velocity from where it was to
             // where it is, so it pushes what lies in its way.
@@ -84,10 +81,7 @@ void PhysicsWorld::Impl::syncPoses(float dt) {
     for (Collider* c : colliders) {
         ColliderNative& n = PhysicsAccess::of(*c);
         if (n.placement != Placement::Standalone) continue;
-        Transform& t = c->transform();
-        Vec3 p = t.position();
-        Quat q = t.rotation();
-        if (p != n.lastPosition || q != n.lastRotation) n.placeObject(p, q);
+        n.placeIfMoved(c->transform().position(), c->transform().rotation());
     }
 }
 

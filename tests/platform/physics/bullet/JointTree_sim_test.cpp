@@ -56,6 +56,31 @@ TEST_F(PhysicsFixture, SlippingDrivesInATreeSpinNothingFasterThanTheTorque) {
     EXPECT_LT(fastest, 1.05f * most) << fastest << " rad/s for at most " << most;
 }
 
+// A 0.4 m limb standing on a kinematic base, on a joint at its lower end
+// with the anchors locked, in a world stepped as the fighters' is.
+class LimbOnABase : public PhysicsFixture {
+protected:
+    ConfigurableJoint& limb(float mass) {
+        world.setExactJointTrees(true);
+        world.setSubsteps(12);
+        world.setSolverIterations(10);
+        SceneObject& base = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
+        base.getComponent<RigidBody>()->setKinematic(true);
+        SceneObject& limb = makeBox("Limb", Vec3(0, 3.25f, 0), Vec3(0.08f, 0.4f, 0.08f), mass);
+        limb.getComponent<RigidBody>()->setUseGravity(false);
+        auto& j = limb.addComponent<ConfigurableJoint>();
+        j.connectedBody = base.getComponent<RigidBody>();
+        j.anchor = Vec3(0, -0.2f, 0);
+        j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+        return j;
+    }
+    // How far apart the joint's anchors stand.
+    static float gap(const Joint& j) {
+        auto a = j.worldAnchors();
+        return a ? glm::distance(a->onBody, a->onConnected) : 0;
+    }
+};
+
 // A light limb on a ball joint with its twist and swing limited and a stiff
 // drive aiming far past both limits, as a kick's wind-up aims a leg, with
 // or without a force limit: the limits hold the limb on them against the
@@ -64,21 +89,11 @@ TEST_F(PhysicsFixture, SlippingDrivesInATreeSpinNothingFasterThanTheTorque) {
 // to fight the limits from outside it; and one whose force-limited drive
 // left the tree in the solver's last iteration left the limits' answer
 // standing against a drive that no longer pushed: both flung the limb.
-class LimbOnItsLimits : public PhysicsFixture, public ::testing::WithParamInterface<float> {};
+class LimbOnItsLimits : public LimbOnABase, public ::testing::WithParamInterface<float> {};
 
 TEST_P(LimbOnItsLimits, ADriveAimingPastThemRestsTheLimbOnThem) {
-    world.setExactJointTrees(true);
-    world.setSubsteps(12);
-    world.setSolverIterations(10);
-    SceneObject& base = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
-    base.getComponent<RigidBody>()->setKinematic(true);
-    SceneObject& limb = makeBox("Limb", Vec3(0, 3.25f, 0), Vec3(0.08f, 0.4f, 0.08f), 1.5f);
-    RigidBody& body = *limb.getComponent<RigidBody>();
-    body.setUseGravity(false);
-    auto& j = limb.addComponent<ConfigurableJoint>();
-    j.connectedBody = base.getComponent<RigidBody>();
-    j.anchor = Vec3(0, -0.2f, 0);
-    j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+    ConfigurableJoint& j = limb(1.5f);
+    RigidBody& body = *j.object().getComponent<RigidBody>();
     j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Limited;
     j.lowAngularXLimit.limit = -10;
     j.highAngularXLimit.limit = 10;
@@ -90,8 +105,7 @@ TEST_P(LimbOnItsLimits, ADriveAimingPastThemRestsTheLimbOnThem) {
     for (int i = 0; i < 100; ++i) {
         steps(1);
         fastest = std::max(fastest, glm::length(body.angularVelocity()));
-        if (auto a = j.worldAnchors())
-            widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
+        widest = std::max(widest, gap(j));
     }
     RecordProperty("fastestRadPerS", std::to_string(fastest));
     RecordProperty("widestM", std::to_string(widest));
@@ -121,32 +135,20 @@ struct OverlapCase {
     float mass, depth, spring;
 };
 
-class LimbStartingInAWall : public PhysicsFixture,
+class LimbStartingInAWall : public LimbOnABase,
                             public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(LimbStartingInAWall, IsPushedOutTurningAboutItsJoint) {
     const OverlapCase c = GetParam();
-    world.setExactJointTrees(true);
-    world.setSubsteps(12);
-    world.setSolverIterations(10);
     world.setSeparatesWithoutSpeed(true);
-    SceneObject& base = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
-    base.getComponent<RigidBody>()->setKinematic(true);
-    SceneObject& limb = makeBox("Limb", Vec3(0, 3.25f, 0), Vec3(0.08f, 0.4f, 0.08f), c.mass);
-    RigidBody& body = *limb.getComponent<RigidBody>();
-    body.setUseGravity(false);
-    auto& j = limb.addComponent<ConfigurableJoint>();
-    j.connectedBody = base.getComponent<RigidBody>();
-    j.anchor = Vec3(0, -0.2f, 0);
-    j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+    ConfigurableJoint& j = limb(c.mass);
     j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Free;
     j.slerpDrive = {c.spring, c.spring / 30, std::numeric_limits<float>::infinity(), 0};
     makeWall("Wall", Vec3(0, 3.4f, 0.04f + 0.05f - c.depth), Vec3(0.3f, 0.1f, 0.1f));
     float widest = 0;
     for (int i = 0; i < 50; ++i) {
         steps(1);
-        if (auto a = j.worldAnchors())
-            widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
+        widest = std::max(widest, gap(j));
     }
     RecordProperty("widestM", std::to_string(widest));
     // 1.1 to 2.2 mm when the push slid the limb; within 0.7 mm turning it.
