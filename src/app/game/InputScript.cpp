@@ -1,5 +1,6 @@
 #include "app/game/InputScript.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/NumberText.h"
@@ -84,6 +85,13 @@ InputScript::Step InputScript::parse(const std::string& text) {
         throw bad("unknown action '" + action + "'");
     }
     return s;
+}
+
+bool InputScript::givesInput() const {
+    return std::any_of(steps_.begin(), steps_.end(), [](const Step& s) {
+        return s.kind == Step::Kind::Click || s.kind == Step::Kind::Key ||
+               s.kind == Step::Kind::Hold || s.kind == Step::Kind::Pad;
+    });
 }
 
 void InputScript::afterFrame(int frame, Engine& engine, Input& input, Renderer& renderer) {

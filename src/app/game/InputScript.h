@@ -34,6 +34,8 @@ public:
 
     void add(Step s) { steps_.push_back(std::move(s)); }
     bool empty() const { return steps_.empty(); }
+    // Clicks, keys or buttons: the script plays, and the window's own devices must keep out.
+    bool givesInput() const;
     // Does what is due after the given frame (counted from 1). Throws
     // std::runtime_error naming a screenshot that could not be written.
     void afterFrame(int frame, Engine& engine, Input& input, Renderer& renderer);

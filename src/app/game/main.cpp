@@ -160,6 +160,7 @@ int run(const bk::GameOptions& opt) {
 
     bk::InputScript script;
     for (const std::string& step : opt.script) script.add(bk::InputScript::parse(step));
+    if (script.givesInput()) input.takeDeviceInput(false);
 
     MusicWatch music;
     int frames = 0;

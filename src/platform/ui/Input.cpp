@@ -218,14 +218,23 @@ void Input::closePad(int id) {
     unplugPad(id);
 }
 
+namespace {
+// What a keyboard, mouse, finger or controller sends, as against the window
+// and the system.
+bool fromDevice(Uint32 type) {
+    return type >= SDL_KEYDOWN && type < SDL_DOLLARGESTURE;
+}
+} // namespace
+
 void Input::pumpWindowEvents() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
-    if (!scannedPads_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    if (devices_ && !scannedPads_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         scannedPads_ = true;
         for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) openPad(i);
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (!devices_ && fromDevice(e.type)) continue;
         switch (e.type) {
         case SDL_QUIT:
             pendingQuit_ = true;

@@ -131,6 +131,11 @@ public:
     void setMouseButton(int button, bool down);
     void addTouch(const Touch& t) { pendingTouches_.push_back(t); }
     void requestQuit() { pendingQuit_ = true; }
+    // Off: the window's own keyboard, mouse, fingers and controllers are
+    // ignored and only the calls above give input (a scripted run, which
+    // must not be steered by the pointer of a display it shares: a window
+    // mapped or closed over this one moves the pointer into it).
+    void takeDeviceInput(bool on) { devices_ = on; }
     // A controller under its own id arrives, or leaves (what it held goes up,
     // its stick no longer counts). Calls for an id that is not plugged in
     // change nothing, as events from a device that is gone would.
@@ -172,6 +177,7 @@ private:
     // ones present before the first frame have been looked for.
     std::set<int> opened_;
     bool scannedPads_ = false;
+    bool devices_ = true;
 };
 
 } // namespace bk

@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/ui/Input.h"
@@ -68,6 +69,41 @@ TEST(Input, MouseTouchesAndQuitArriveAtTheInputStep) {
     EXPECT_TRUE(in.touches().empty()) << "touch events belong to one frame";
     EXPECT_FALSE(in.mouseButtonDown(0));
     EXPECT_TRUE(in.quitRequested()) << "a quit request stays";
+}
+
+// A scripted run shares its display: a window closed over it moves the
+// pointer into it, and that must not move the script's pointer.
+TEST(Input, WithDevicesOffTheWindowsOwnPointerAndKeysAreIgnored) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    auto push = [] {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 320;
+        e.motion.y = 180;
+        SDL_PushEvent(&e);
+        e = SDL_Event{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_LEFT;
+        SDL_PushEvent(&e);
+        e = SDL_Event{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    };
+    for (bool devices : {true, false}) {
+        SCOPED_TRACE(devices ? "devices on" : "devices off");
+        Input in;
+        in.takeDeviceInput(devices);
+        in.setMousePosition({50, 60});
+        in.setMouseButton(0, true);
+        in.readInput();
+        push();
+        in.readInput();
+        EXPECT_EQ(in.mousePosition(), devices ? Vec2(320, 180) : Vec2(50, 60));
+        EXPECT_EQ(in.key(Key::Left), devices);
+        EXPECT_TRUE(in.mouseButton(0)) << "the press given by hand stays";
+        EXPECT_TRUE(in.quitRequested()) << "the system's own requests still arrive";
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST(Input, APadPluggedInAndOutLeavesNothingHeld) {
