@@ -92,8 +92,11 @@ constexpr float kTurnIn = 15;
 constexpr float kOpponentWalkTarget = 6.5f;
 
 // The root drive's damper while a fighter gets up (500 by default): with the
-// body held as one piece, a softer one swings it up off the floor.
-constexpr float kRecoveryDamper = 2500;
+// body held as one piece, a softer one swings it up off the floor. At 2500
+// the pelvis still rose 0.75 m above its standing height, and with the
+// stick held (a ramp three times as fast) the fighter left the floor and
+// went limp again in the air; at 9000 it rises 0.2-0.3 m.
+constexpr float kRecoveryDamper = 9000;
 
 // Striking distance, root to the target's head (2 m by default, for fists
 // that fly out of their sockets): an arm that stays on reaches a head from

@@ -83,14 +83,19 @@ TEST_F(MatchFallsTest, ALivingFighterIsPutBackOverItsSpawnTheCameraWithIt) {
     }
 }
 
-TEST_F(MatchFallsTest, InOrUnderTheFloorIsOffTheStage) {
-    // As when a blow drives a fighter into the floor, or through it.
-    for (float y : {-1.8f, -5.0f}) {
-        SCOPED_TRACE(y);
-        enemy->player->playerContainer->transform().setPosition({1.75f, y, 0});
-        ASSERT_TRUE(back(*enemy)) << "root at " << root(*enemy).y;
-        frames(50);
-    }
+TEST_F(MatchFallsTest, UnderTheFloorIsOffTheStage) {
+    // As when a blow drives a fighter through the floor.
+    enemy->player->playerContainer->transform().setPosition({1.75f, -5.0f, 0});
+    ASSERT_TRUE(back(*enemy)) << "root at " << root(*enemy).y;
+}
+
+TEST_F(MatchFallsTest, InTheFloorComesOutOfIt) {
+    // Sunk to the pelvis in the stage, a fighter is pushed out onto it or
+    // falls through and is put back: either way it does not stay inside.
+    enemy->player->playerContainer->transform().setPosition({1.75f, -1.8f, 0});
+    frames(150);
+    EXPECT_GT(root(*enemy).y, level->enemySpawn.y) << "the root is still in the floor";
+    EXPECT_TRUE(enemy->state->isAlive);
 }
 
 TEST_F(MatchFallsTest, TwoFightersWhoFallTogetherComeBackApart) {

@@ -61,10 +61,26 @@ void JointSolver::solveGroupCacheFriendlySplitImpulseIterations(
 btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                                     const btContactSolverInfo& info) {
     if (exactTrees) {
-        tree_.writeBack(m_tmpSolverNonContactConstraintPool);
-        btConstraintArray& pool = m_tmpSolverNonContactConstraintPool;
-        forEachJoint(pool, [&](JointConstraint& c, int first, int count) {
-            c.keepImpulses(&pool[first], count);
+        // The last word is the joints': a sweep that ends the step leaves
+        // them off by what its contacts did last, and where a contact
+        // presses a body its tree holds stiffly (a gun arm folded onto its
+        // own chest) the sweeps converge so slowly that the anchors stood
+        // 5-13 cm apart for seconds. So the tree is solved once more, and
+        // the joint rows the sweeps own (a limit just reached) get a last
+        // pass after it, which a steady load on a limit needs to stay
+        // there. A contact this leaves pressing a little is pushed out of
+        // overlap at the next substep.
+        tree_.solve(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool);
+        btConstraintArray& rows = m_tmpSolverNonContactConstraintPool;
+        for (int i = 0; i < rows.size(); ++i) {
+            btSolverConstraint& row = rows[m_orderNonContactConstraintPool[i]];
+            if (row.m_overrideNumSolverIterations == 0) continue; // the tree's
+            resolveSingleConstraintRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                              m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+        }
+        tree_.writeBack(rows);
+        forEachJoint(rows, [&](JointConstraint& c, int first, int count) {
+            c.keepImpulses(&rows[first], count);
         });
     }
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies,

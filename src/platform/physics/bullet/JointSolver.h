@@ -12,10 +12,11 @@ namespace bk {
 // (only contacts carry their impulses over). Along a chain of stiff joints
 // that passes a load on only slowly: at 20 iterations a drive next to a
 // light body or in the middle of a chain held a steady torque at many times
-// the deflection its spring gives. So our joints get two things here:
+// the deflection its spring gives. So our joints get three things here:
 // - their rows that hold without reaching a bound (locks, drives, limits
 //   bearing a load) are taken out of the sweeps and solved exactly, tree by
-//   tree, at the start of every iteration (JointTree);
+//   tree, at the start of every iteration and once more after the last, so
+//   that a step ends with its joints held (JointTree);
 // - the rest (limits just reached, saturated drives, joints that close a
 //   loop) start from the impulse they ended the last step with, so that the
 //   sweeps only have the change to find and a steady load is held exactly;

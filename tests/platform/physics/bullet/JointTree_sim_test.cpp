@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/scene/SceneObject.h"
@@ -161,6 +162,58 @@ INSTANTIATE_TEST_SUITE_P(Overlaps, LimbStartingInAWall,
                                            OverlapCase{2.1f, 0.04f, 5000},
                                            OverlapCase{1.0f, 0.04f, 30000},
                                            OverlapCase{2.1f, 0.04f, 0}));
+
+// An arm of two links folded by stiff drives onto a chest held on the same
+// base: the forearm presses a body of its own tree, as a gun arm aimed
+// across a fighter's chest does. The contact's sweeps move the forearm as
+// if it were free, and left to end the step they stood a joint 1 cm open
+// under the stiffer drives; with the tree's last word it stays within 0.6 mm.
+class ArmFoldedOntoItsChest : public PhysicsFixture, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ArmFoldedOntoItsChest, HoldsItsJoints) {
+    const float spring = GetParam();
+    world.setExactJointTrees(true);
+    world.setSubsteps(12);
+    world.setSolverIterations(20);
+    SceneObject& base = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
+    RigidBody& baseBody = *base.getComponent<RigidBody>();
+    baseBody.setKinematic(true);
+    auto part = [&](const char* name, const Vec3& at, const Vec3& size, float mass, RigidBody& on,
+                    const Vec3& anchor) -> ConfigurableJoint& {
+        SceneObject& o = makeBox(name, at, size, mass);
+        o.getComponent<RigidBody>()->setUseGravity(false);
+        auto& j = o.addComponent<ConfigurableJoint>();
+        j.connectedBody = &on;
+        j.anchor = anchor;
+        j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+        return j;
+    };
+    ConfigurableJoint& chest = part("Chest", Vec3(0, 3.5f, -0.12f), Vec3(0.3f, 0.3f, 0.12f), 20,
+                                    baseBody, Vec3(0, -0.5f, 0.12f));
+    chest.angularXMotion = chest.angularYMotion = chest.angularZMotion = JointMotion::Locked;
+    std::vector<ConfigurableJoint*> arm;
+    RigidBody* on = &baseBody;
+    for (auto [name, y, mass] : {std::tuple{"Upper", 3.2f, 2.1f}, std::tuple{"Fore", 3.5f, 0.5f}}) {
+        ConfigurableJoint& j =
+            part(name, Vec3(0, y, 0), Vec3(0.08f, 0.3f, 0.08f), mass, *on, Vec3(0, -0.15f, 0));
+        j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Free;
+        j.slerpDrive = {spring, spring / 30, std::numeric_limits<float>::infinity(), 0};
+        j.targetRotation = glm::angleAxis(60 * kDeg2Rad, Vec3(1, 0, 0));
+        arm.push_back(&j);
+        on = j.object().getComponent<RigidBody>();
+    }
+    float widest = 0;
+    for (int i = 0; i < 50; ++i) {
+        steps(1);
+        for (const ConfigurableJoint* j : {arm[0], arm[1], &chest})
+            if (auto a = j->worldAnchors())
+                widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
+    }
+    RecordProperty("widestM", std::to_string(widest));
+    EXPECT_LT(widest, 0.002f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, ArmFoldedOntoItsChest, ::testing::Values(5000.0f, 30000.0f));
 
 } // namespace
 } // namespace bk::test
