@@ -67,14 +67,20 @@ void Autopilot::onFrame() {
         return;
     }
     // No nearer by 0.3 m in 1.5 s: something stands in the way. Step aside
-    // for a second, each time to the other side.
+    // for a second, each time to the other side. Held up by one standing
+    // above out of the strikes' reach (on a barrel, a terrace), pressing on
+    // gets nowhere: back off for a while instead, as a player would, so
+    // that it comes down after the fighter (an armless opponent on a barrel
+    // and a fighter at its foot stood so until the match's time ran out).
     constexpr float kHeadway = 0.3f;
-    constexpr double kStuckSeconds = 1.5, kAsideSeconds = 1.0;
+    constexpr float kAboveRise = 0.5f; // its pelvis this far above the fighter's, m
+    constexpr double kStuckSeconds = 1.5, kAsideSeconds = 1.0, kBackOffSeconds = 2.5;
     if (headwayAt_ < 0 || gap < headwayGap_ - kHeadway) {
         headwayAt_ = now;
         headwayGap_ = gap;
     } else if (now >= asideUntil_ && now - std::max(headwayAt_, asideUntil_) > kStuckSeconds) {
-        asideUntil_ = now + kAsideSeconds;
+        backingOff_ = !weapon && goal.y > root.y + kAboveRise;
+        asideUntil_ = now + (backingOff_ ? kBackOffSeconds : kAsideSeconds);
         asideSign_ = -asideSign_;
         headwayGap_ = gap;
     }
@@ -83,7 +89,8 @@ void Autopilot::onFrame() {
     // along the camera's flattened axes. A fighter in velocity mode pushes
     // against the stick's direction.
     Vec3 want = normalizedOrZero(d);
-    if (now < asideUntil_) want = normalizedOrZero(want + asideSign_ * Vec3(want.z, 0, -want.x));
+    if (now < asideUntil_)
+        want = backingOff_ ? -want : normalizedOrZero(want + asideSign_ * Vec3(want.z, 0, -want.x));
     if (f->controller->velocityMode) want = -want;
     Vec2 axes{0};
     if (Camera* c = f->playerCamera->followCamera.get()) {

@@ -14,7 +14,7 @@ class BK_Dependencies;
 // it first walks over to a weapon lying on the fighter's floor and lets go in
 // reach of it, where the fighter's own pick-up takes it. Held up on the way
 // (a pillar between), it steps aside for a moment, as a player would walk
-// round.
+// round; held up under one standing above, it backs off for a while.
 class Autopilot : public Component {
 public:
     Handle<BK_Dependencies> fighter;
@@ -36,6 +36,7 @@ private:
     float headwayGap_ = 0;
     double asideUntil_ = -1;
     float asideSign_ = 1;
+    bool backingOff_ = false; // the last step aside is a walk away
 };
 
 } // namespace bk

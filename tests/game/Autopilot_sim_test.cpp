@@ -94,6 +94,24 @@ TEST_F(AutopilotTest, HeldUpOnTheWayItStepsAsideAndBack) {
     EXPECT_LT(stick->horizontal() * aside, -0.25f);
 }
 
+TEST_F(AutopilotTest, HeldUpUnderOneStandingAboveItBacksOffForAWhile) {
+    // On a barrel up the screen, out of the strikes' reach.
+    const Vec3 root = player().rootPhysics->position();
+    target->transform().setPosition(root + Vec3(0, 1, -1.5f * inputs().strikeDistance));
+    controller().enableMove = false; // the barrel's side: no nearer
+    frames(10);
+    EXPECT_NEAR(stick->vertical(), 1, 0.02f);
+    // After 1.5 s without headway it walks away, down the screen (1.7 s)...
+    frames(75);
+    EXPECT_NEAR(stick->vertical(), -1, 0.02f);
+    EXPECT_NEAR(stick->horizontal(), 0, 0.02f);
+    // ...for 2.5 s (3.2 s), then toward it again (4.2 s).
+    frames(75);
+    EXPECT_NEAR(stick->vertical(), -1, 0.02f);
+    frames(50);
+    EXPECT_NEAR(stick->vertical(), 1, 0.02f);
+}
+
 TEST_F(AutopilotTest, EmptyHandedItFetchesAWeaponLyingNearbyAndThenGoesOn) {
     target->transform().setPosition({0, 0, -8});
     // The fighter picks up on its own (with a target to track), and walks as
