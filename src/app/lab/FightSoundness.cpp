@@ -10,6 +10,7 @@
 #include "fighter/body/BK_Player.h"
 #include "fighter/control/BK_Controller.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneObject.h"
 
@@ -51,6 +52,7 @@ std::vector<RigidBody*> FightSoundness::partsOf(const BK_Dependencies& f) {
 
 void FightSoundness::watch(BK_Dependencies& f) {
     fighters_.emplace_back(&f);
+    engine_ = &f.engine();
     for (RigidBody* b : partsOf(f)) b->object().addComponent<DepthProbe>().depth = depth_;
 }
 
@@ -61,6 +63,10 @@ void FightSoundness::step() {
         fastestRoot_ = std::max(fastestRoot_, glm::length(f->player->rootPhysics->velocity()));
         largestGap_ = std::max(largestGap_, bk::largestJointGap(*f));
     }
+}
+
+long FightSoundness::guardedTurns() const {
+    return engine_ ? PhysicsWorld::of(*engine_).guardedTurns() : 0;
 }
 
 float FightSoundness::deepestPart() const {
@@ -76,6 +82,7 @@ void FightSoundness::report(LabReport& r) const {
     r.value("largest_joint_gap_m", largestGap_, 4);
     r.value("deepest_part_m", depth_->deepest, 4);
     r.text("deepest_part", depth_->part);
+    r.count("turn_guard_steps", guardedTurns());
 }
 
 void FightSoundness::check(LabReport& r) const {

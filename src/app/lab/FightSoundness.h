@@ -8,6 +8,7 @@
 namespace bk {
 
 class BK_Dependencies;
+class Engine;
 class LabReport;
 class RigidBody;
 
@@ -30,6 +31,9 @@ public:
     void step();
 
     float fastestRoot() const { return fastestRoot_; }
+    // Body-substeps the physics' turn guard slowed in the fighters' world
+    // since it was made (PhysicsWorld::guardedTurns).
+    long guardedTurns() const;
     float largestJointGap() const { return largestGap_; }
     // The deepest overlap any contact of a fighter's part with a static
     // collider (the floor, a wall, a fixed prop) reported, m, and that
@@ -38,7 +42,8 @@ public:
     float deepestPart() const;
     const std::string& deepestPartName() const;
 
-    // Prints fastest_root_mps, largest_joint_gap_m, deepest_part_m and deepest_part.
+    // Prints fastest_root_mps, largest_joint_gap_m, deepest_part_m,
+    // deepest_part and turn_guard_steps.
     void report(LabReport& r) const;
     // Fails the report where a figure reaches its most.
     void check(LabReport& r) const;
@@ -61,6 +66,7 @@ private:
     std::vector<Handle<BK_Dependencies>> fighters_;
     float fastestRoot_ = 0;
     float largestGap_ = 0;
+    Engine* engine_ = nullptr;
 };
 
 } // namespace bk

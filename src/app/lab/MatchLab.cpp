@@ -221,6 +221,7 @@ MatchLab::Result MatchLab::play(MatchReplay& match, const std::filesystem::path&
     r.weaponsUsed = weapons.usedDroppedIn();
     r.weaponDrift = weapons.largestDrift();
     r.weaponGuardSteps = int(weapons.guardSteps());
+    r.turnGuardSteps = int(sound.guardedTurns());
     r.winner = gm->winShown() ? "player" : gm->loseShown() ? "enemy" : "none";
     r.coins = SaveManager::GetInstance(engine)->GetOwnedMoney() - moneyBefore;
     r.fastestRoot = sound.fastestRoot();
@@ -234,21 +235,21 @@ MatchLab::Result MatchLab::play(MatchReplay& match, const std::filesystem::path&
 
 std::string MatchLab::line(const Result& r) {
     char buf[512];
-    std::snprintf(buf, sizeof buf,
-                  "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
-                  "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d lost=%d/%d coins=%d "
-                  "dropped_in=%d picked_up=%d used=%d weapon_drift=%.3f weapon_guard=%d "
-                  "fastest_root=%.1f joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d "
-                  "behind_solid_prop=%d hash=%016llx%s%s%s",
-                  static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(),
-                  r.player.c_str(), r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0],
-                  r.hits[1], double(r.hp[0]), double(r.hp[1]), r.knockouts[0], r.knockouts[1],
-                  r.falls[0], r.falls[1], r.lost[0], r.lost[1], r.coins, r.weaponsIn,
-                  r.weaponsPicked, r.weaponsUsed, double(r.weaponDrift), r.weaponGuardSteps,
-                  double(r.fastestRoot), double(r.largestJointGap), double(r.deepestPart), r.frames,
-                  r.framesBehindProp, r.framesBehindSolidProp,
-                  static_cast<unsigned long long>(r.hash), r.nonfinite ? " nonfinite" : "",
-                  r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
+    std::snprintf(
+        buf, sizeof buf,
+        "seed=%llu stage=%d level=%s player=%s enemy=%s winner=%s seconds=%.2f "
+        "hits=%d/%d hp=%.1f/%.1f knockouts=%d/%d falls=%d/%d lost=%d/%d coins=%d "
+        "dropped_in=%d picked_up=%d used=%d weapon_drift=%.3f weapon_guard=%d "
+        "turn_guard=%d fastest_root=%.1f joint_gap=%.3f deepest_part=%.3f frames=%d behind_prop=%d "
+        "behind_solid_prop=%d hash=%016llx%s%s%s",
+        static_cast<unsigned long long>(r.seed), r.stage, r.level.c_str(), r.player.c_str(),
+        r.enemy.c_str(), r.winner.c_str(), r.seconds, r.hits[0], r.hits[1], double(r.hp[0]),
+        double(r.hp[1]), r.knockouts[0], r.knockouts[1], r.falls[0], r.falls[1], r.lost[0],
+        r.lost[1], r.coins, r.weaponsIn, r.weaponsPicked, r.weaponsUsed, double(r.weaponDrift),
+        r.weaponGuardSteps, r.turnGuardSteps, double(r.fastestRoot), double(r.largestJointGap),
+        double(r.deepestPart), r.frames, r.framesBehindProp, r.framesBehindSolidProp,
+        static_cast<unsigned long long>(r.hash), r.nonfinite ? " nonfinite" : "",
+        r.inGround ? " in_ground" : "", r.limbInGround ? " limb_in_ground" : "");
     return buf;
 }
 
@@ -351,7 +352,8 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     }
 
     int wins = 0, losses = 0, timeouts = 0, nonfinite = 0, inGround = 0, limbInGround = 0,
-        falls = 0, lost = 0, weaponsIn = 0, weaponsPicked = 0, weaponsUsed = 0, weaponGuard = 0;
+        falls = 0, lost = 0, weaponsIn = 0, weaponsPicked = 0, weaponsUsed = 0, weaponGuard = 0,
+        turnGuard = 0;
     long long coins = 0, frames = 0, behind = 0, behindSolid = 0;
     float deepest = 0, fastestRoot = 0, jointGap = 0, deepestPart = 0, weaponDrift = 0;
     std::vector<double> seconds;
@@ -368,6 +370,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         weaponsPicked += r.weaponsPicked;
         weaponsUsed += r.weaponsUsed;
         weaponGuard += r.weaponGuardSteps;
+        turnGuard += r.turnGuardSteps;
         weaponDrift = std::max(weaponDrift, r.weaponDrift);
         deepest = std::max(deepest, r.deepest);
         fastestRoot = std::max(fastestRoot, r.fastestRoot);
@@ -402,6 +405,7 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
     report.count("weapons_used", weaponsUsed);
     report.value("largest_weapon_drift_m", weaponDrift, 4);
     report.count("weapon_guard_steps", weaponGuard);
+    report.count("turn_guard_steps", turnGuard);
     report.count("coins_paid", coins);
     report.count("frames", frames);
     report.count("frames_behind_prop", behind);

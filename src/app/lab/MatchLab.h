@@ -36,6 +36,8 @@ public:
         // in which the stretch bound had to put one back.
         float weaponDrift = 0;
         int weaponGuardSteps = 0;
+        // Body-substeps the physics' turn guard slowed (it should stay near 0).
+        int turnGuardSteps = 0;
         bool nonfinite = false; // a part's position stopped being a number
         // A fighter's pelvis stayed inside the floor or a wall for a while,
         // rather than for the step or two before a reset catches it.

@@ -37,10 +37,11 @@ std::string encode(int index, const MatchLab::Result& r, int stage) {
         o << '\t' << r.hits[i] << '\t' << f(r.hp[i]) << '\t' << r.knockouts[i] << '\t' << r.falls[i]
           << '\t' << r.lost[i];
     o << '\t' << r.coins << '\t' << r.weaponsIn << '\t' << r.weaponsPicked << '\t' << r.weaponsUsed
-      << '\t' << f(r.weaponDrift) << '\t' << r.weaponGuardSteps << '\t' << r.nonfinite << '\t'
-      << r.inGround << '\t' << r.limbInGround << '\t' << f(r.deepest) << '\t' << f(r.fastestRoot)
-      << '\t' << f(r.largestJointGap) << '\t' << f(r.deepestPart) << '\t' << r.frames << '\t'
-      << r.framesBehindProp << '\t' << r.framesBehindSolidProp << '\t' << r.hash << '\n';
+      << '\t' << f(r.weaponDrift) << '\t' << r.weaponGuardSteps << '\t' << r.turnGuardSteps << '\t'
+      << r.nonfinite << '\t' << r.inGround << '\t' << r.limbInGround << '\t' << f(r.deepest) << '\t'
+      << f(r.fastestRoot) << '\t' << f(r.largestJointGap) << '\t' << f(r.deepestPart) << '\t'
+      << r.frames << '\t' << r.framesBehindProp << '\t' << r.framesBehindSolidProp << '\t' << r.hash
+      << '\n';
     return o.str();
 }
 
@@ -58,7 +59,7 @@ std::optional<Decoded> decode(const std::string& line) {
         if (tab == std::string::npos) break;
         at = tab + 1;
     }
-    if (f.size() != 37 || f[0] != "R") return std::nullopt;
+    if (f.size() != 38 || f[0] != "R") return std::nullopt;
     Decoded d;
     MatchLab::Result& r = d.result;
     std::size_t k = 1;
@@ -86,6 +87,7 @@ std::optional<Decoded> decode(const std::string& line) {
     r.weaponsUsed = i();
     r.weaponDrift = float(x());
     r.weaponGuardSteps = i();
+    r.turnGuardSteps = i();
     r.nonfinite = i() != 0;
     r.inGround = i() != 0;
     r.limbInGround = i() != 0;

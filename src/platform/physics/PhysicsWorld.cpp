@@ -125,6 +125,10 @@ int PhysicsWorld::bodyCount() const {
     return static_cast<int>(impl_->bodies.size());
 }
 
+long PhysicsWorld::guardedTurns() const {
+    return impl_->solver.guardedTurns;
+}
+
 int PhysicsWorld::jointCount() const {
     return impl_->world.getNumConstraints();
 }

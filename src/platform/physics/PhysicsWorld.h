@@ -111,6 +111,10 @@ public:
     // Bodies and joints currently simulated (for tests and tools).
     int bodyCount() const;
     int jointCount() const;
+    // How many times a body that joints hold was turning too fast for them
+    // to follow and was slowed by the solver's guard, since the world was
+    // made (for tools: in play it should stay near 0).
+    long guardedTurns() const;
 
 private:
     friend struct PhysicsAccess;

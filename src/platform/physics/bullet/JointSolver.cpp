@@ -58,6 +58,22 @@ void JointSolver::solveGroupCacheFriendlySplitImpulseIterations(
         tree_.solvePush(m_tmpSolverBodyPool, info.m_splitImpulseTurnErp);
 }
 
+void JointSolver::guardTurns(btScalar substep) {
+    const btScalar most = kMostTurn / substep;
+    for (int i = 0; i < m_tmpSolverBodyPool.size(); ++i) {
+        if (!tree_.holds(i)) continue;
+        btSolverBody& b = m_tmpSolverBodyPool[i];
+        // What the body ends the substep turning at: its velocity, the
+        // torques' push, and what the rows have done.
+        const btVector3 start = b.m_angularVelocity + b.m_externalTorqueImpulse;
+        const btVector3 w = start + b.m_deltaAngularVelocity;
+        const btScalar turn = w.length();
+        if (turn <= most) continue;
+        b.m_deltaAngularVelocity = w * (most / turn) - start;
+        ++guardedTurns;
+    }
+}
+
 btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                                     const btContactSolverInfo& info) {
     if (exactTrees) {
@@ -69,7 +85,9 @@ btScalar JointSolver::solveGroupCacheFriendlyFinish(btCollisionObject** bodies, 
         // the joint rows the sweeps own (a limit just reached) get a last
         // pass after it, which a steady load on a limit needs to stay
         // there. A contact this leaves pressing a little is pushed out of
-        // overlap at the next substep.
+        // overlap at the next substep. A body of a tree turning faster
+        // than a joint can follow at all is slowed first (guardTurns).
+        guardTurns(info.m_timeStep);
         tree_.solve(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool);
         btConstraintArray& rows = m_tmpSolverNonContactConstraintPool;
         for (int i = 0; i < rows.size(); ++i) {

@@ -27,6 +27,16 @@ class JointSolver : public btSequentialImpulseConstraintSolver {
 public:
     // Off: Bullet's own row-by-row sweeps (fighters' worlds turn it on).
     bool exactTrees = false;
+    // A guard: the most a body a tree holds may turn in a substep, rad.
+    // Bullet turns a body at most 0.79 rad a substep whatever its spin,
+    // while the joints hold their anchors as if it turned all of it: a hand
+    // caught between two fighters, left by the sweeps spinning 2000 rad/s,
+    // stood 3.6 cm off its forearm. Faster than this, a body is slowed to it
+    // before the tree's last solve, so that the two agree. In play it acts
+    // in a handful of substeps in a hundred matches.
+    static constexpr btScalar kMostTurn = 0.5f;
+    // Body-substeps the guard has slowed, since the solver was made.
+    long guardedTurns = 0;
 
 protected:
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
@@ -47,6 +57,8 @@ protected:
                                   btIDebugDraw* debugDrawer) override;
 
 private:
+    void guardTurns(btScalar substep);
+
     JointTree tree_;
 };
 

@@ -43,6 +43,10 @@ public:
     void solvePush(btAlignedObjectArray<btSolverBody>& bodies, btScalar turnShare);
     // Gives the rows taken the impulses they ended with.
     void writeBack(btConstraintArray& rows) const;
+    // Whether a joint this step's trees take moves the solver body.
+    bool holds(int body) const {
+        return body >= 0 && body < static_cast<int>(bodyNode_.size()) && bodyNode_[body] >= 0;
+    }
 
 private:
     // All of a joint's rows, so that none of them is left to the sweeps to

@@ -163,6 +163,27 @@ INSTANTIATE_TEST_SUITE_P(Overlaps, LimbStartingInAWall,
                                            OverlapCase{1.0f, 0.04f, 30000},
                                            OverlapCase{2.1f, 0.04f, 0}));
 
+// A limb set spinning far faster than its joint can follow (a hand left
+// spinning 2000 rad/s by a contact between two fighters): the joint holds
+// its anchors in velocity while Bullet turns a body at most 0.79 rad a
+// substep whatever its spin, so the two disagree. The solver slows such a
+// body to half a radian a substep, which both then agree on, and counts it.
+TEST_F(LimbOnABase, SpunFasterThanItsJointCanFollowItIsSlowedAndCounted) {
+    ConfigurableJoint& j = limb(2.1f);
+    j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Free;
+    RigidBody& body = *j.object().getComponent<RigidBody>();
+    body.setAngularVelocity(Vec3(3000, 0, 0));
+    steps(1);
+    const float substep = engine.time.fixedDeltaTime / float(world.substeps());
+    EXPECT_LE(glm::length(body.angularVelocity()), 0.5f / substep + 1);
+    EXPECT_GT(world.guardedTurns(), 0);
+    // A limb turning at a speed a joint follows is left alone.
+    const long guarded = world.guardedTurns();
+    body.setAngularVelocity(Vec3(50, 0, 0));
+    steps(5);
+    EXPECT_EQ(world.guardedTurns(), guarded);
+}
+
 // An arm of two links folded by stiff drives onto a chest held on the same
 // base: the forearm presses a body of its own tree, as a gun arm aimed
 // across a fighter's chest does. The contact's sweeps move the forearm as
