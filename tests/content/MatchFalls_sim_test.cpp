@@ -91,7 +91,9 @@ TEST_F(MatchFallsTest, UnderTheFloorIsOffTheStage) {
 
 TEST_F(MatchFallsTest, InTheFloorComesOutOfIt) {
     // Sunk to the pelvis in the stage, a fighter is pushed out onto it or
-    // falls through and is put back: either way it does not stay inside.
+    // falls through and is put back: either way its pelvis does not stay
+    // inside (pushed out on top, its feet stay 0.4 m deep: nothing in play
+    // sinks a fighter so far, and no match of the lab's left a limb in it).
     enemy->player->playerContainer->transform().setPosition({1.75f, -1.8f, 0});
     frames(150);
     EXPECT_GT(root(*enemy).y, level->enemySpawn.y) << "the root is still in the floor";

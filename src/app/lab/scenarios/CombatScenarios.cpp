@@ -122,19 +122,23 @@ void frame(Camera& cam, const Vec3& a, const Vec3& b, float distance, const Vec3
     cam.lookAt(mid);
 }
 
-// The lowest point of any part's body origin and whether every part is finite.
+// The lowest point of any part's body origin and whether every part is
+// finite. A part cut off is the fighter's no longer: a head that rolls off
+// the floor's edge and falls is not a fighter inside the ground.
 struct Soundness {
     float lowest = 1e9f;
     std::string lowestPart;
     bool nonfinite = false;
     void watch(const BK_Dependencies& f) {
         const BK_Player& p = *f.player;
+        const Transform* cut = f.dismember ? f.dismember->dismemberContainer.get() : nullptr;
         for (const RigidBody* b :
              {p.rootPhysics.get(), p.bodyLowerPhysics.get(), p.bodyUpperPhysics.get(),
               p.headPhysics.get(), p.handLeftPhysics.get(), p.handRightPhysics.get(),
               p.footLeftPhysics.get(), p.footRightPhysics.get()}) {
             Vec3 x = b->worldCenterOfMass();
             if (!isFinite(x) || !isFinite(b->velocity())) nonfinite = true;
+            if (cut && b->transform().isChildOf(*cut)) continue;
             if (x.y < lowest) {
                 lowest = x.y;
                 lowestPart = b->object().name;
