@@ -32,8 +32,9 @@ public:
     // while the joints hold their anchors as if it turned all of it: a hand
     // caught between two fighters, left by the sweeps spinning 2000 rad/s,
     // stood 3.6 cm off its forearm. Faster than this, a body is slowed to it
-    // before the tree's last solve, so that the two agree. In play it acts
-    // in a handful of substeps in a hundred matches.
+    // before the tree's last solve, so that the two agree. It should act
+    // rarely: in a few substeps of one armed duel in four, and in under
+    // ten in a hundred matches.
     static constexpr btScalar kMostTurn = 0.5f;
     // Body-substeps the guard has slowed, since the solver was made.
     long guardedTurns = 0;
