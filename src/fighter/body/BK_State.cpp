@@ -18,9 +18,8 @@ namespace {
 
 // A severed part's joint hangs under the dismemberment container.
 bool severed(const BK_Dependencies& deps, const ConfigurableJoint& joint) {
-    BK_Dismemberment* d = deps.dismember.get();
-    Transform* container = d ? d->dismemberContainer.get() : nullptr;
-    return container && joint.transform().isChildOf(*container);
+    const BK_Dismemberment* d = deps.dismember.get();
+    return d && d->cutOff(joint.transform());
 }
 
 } // namespace

@@ -84,11 +84,8 @@ int BK_Dismemberment::cutsAsked() const {
 }
 
 int BK_Dismemberment::partsLost() const {
-    const Transform* c = dismemberContainer.get();
-    if (!c) return 0;
     int n = 0;
-    for (const RigidBody* b : dependencies->player->partBodies())
-        n += b && b->transform().isChildOf(*c);
+    for (const RigidBody* b : dependencies->player->partBodies()) n += b && cutOff(b->transform());
     return n;
 }
 

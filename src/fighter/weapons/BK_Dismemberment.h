@@ -82,6 +82,12 @@ public:
     int cutsAsked() const;
     // Parts whose own joint has let go: what the fighter has lost.
     int partsLost() const;
+    // The part (or a part it hangs from) was cut off: it lies under the
+    // severed-parts container.
+    bool cutOff(const Transform& part) const {
+        const Transform* c = dismemberContainer.get();
+        return c && part.isChildOf(*c);
+    }
 
 private:
     void sever(Cut c);

@@ -131,14 +131,14 @@ struct Soundness {
     bool nonfinite = false;
     void watch(const BK_Dependencies& f) {
         const BK_Player& p = *f.player;
-        const Transform* cut = f.dismember ? f.dismember->dismemberContainer.get() : nullptr;
+        const BK_Dismemberment* cut = f.dismember.get();
         for (const RigidBody* b :
              {p.rootPhysics.get(), p.bodyLowerPhysics.get(), p.bodyUpperPhysics.get(),
               p.headPhysics.get(), p.handLeftPhysics.get(), p.handRightPhysics.get(),
               p.footLeftPhysics.get(), p.footRightPhysics.get()}) {
             Vec3 x = b->worldCenterOfMass();
             if (!isFinite(x) || !isFinite(b->velocity())) nonfinite = true;
-            if (cut && b->transform().isChildOf(*cut)) continue;
+            if (cut && cut->cutOff(b->transform())) continue;
             if (x.y < lowest) {
                 lowest = x.y;
                 lowestPart = b->object().name;

@@ -57,23 +57,32 @@ TEST_F(PhysicsFixture, SlippingDrivesInATreeSpinNothingFasterThanTheTorque) {
     EXPECT_LT(fastest, 1.05f * most) << fastest << " rad/s for at most " << most;
 }
 
-// A 0.4 m limb standing on a kinematic base, on a joint at its lower end
-// with the anchors locked, in a world stepped as the fighters' is.
+// Parts on a kinematic base, in a world stepped as the fighters' is: each a
+// box without gravity on a joint with its anchors locked. The one limb of
+// most tests stands 0.4 m tall on a joint at its lower end.
 class LimbOnABase : public PhysicsFixture {
 protected:
-    ConfigurableJoint& limb(float mass) {
+    RigidBody& base(int iterations = 10) {
         world.setExactJointTrees(true);
         world.setSubsteps(12);
-        world.setSolverIterations(10);
-        SceneObject& base = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
-        base.getComponent<RigidBody>()->setKinematic(true);
-        SceneObject& limb = makeBox("Limb", Vec3(0, 3.25f, 0), Vec3(0.08f, 0.4f, 0.08f), mass);
-        limb.getComponent<RigidBody>()->setUseGravity(false);
-        auto& j = limb.addComponent<ConfigurableJoint>();
-        j.connectedBody = base.getComponent<RigidBody>();
-        j.anchor = Vec3(0, -0.2f, 0);
+        world.setSolverIterations(iterations);
+        SceneObject& b = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
+        b.getComponent<RigidBody>()->setKinematic(true);
+        return *b.getComponent<RigidBody>();
+    }
+    ConfigurableJoint& part(const char* name, const Vec3& at, const Vec3& size, float mass,
+                            RigidBody& on, const Vec3& anchor) {
+        SceneObject& o = makeBox(name, at, size, mass);
+        o.getComponent<RigidBody>()->setUseGravity(false);
+        auto& j = o.addComponent<ConfigurableJoint>();
+        j.connectedBody = &on;
+        j.anchor = anchor;
         j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
         return j;
+    }
+    ConfigurableJoint& limb(float mass) {
+        return part("Limb", Vec3(0, 3.25f, 0), Vec3(0.08f, 0.4f, 0.08f), mass, base(),
+                    Vec3(0, -0.2f, 0));
     }
     // How far apart the joint's anchors stand.
     static float gap(const Joint& j) {
@@ -189,26 +198,11 @@ TEST_F(LimbOnABase, SpunFasterThanItsJointCanFollowItIsSlowedAndCounted) {
 // across a fighter's chest does. The contact's sweeps move the forearm as
 // if it were free, and left to end the step they stood a joint 1 cm open
 // under the stiffer drives; with the tree's last word it stays within 0.6 mm.
-class ArmFoldedOntoItsChest : public PhysicsFixture, public ::testing::WithParamInterface<float> {};
+class ArmFoldedOntoItsChest : public LimbOnABase, public ::testing::WithParamInterface<float> {};
 
 TEST_P(ArmFoldedOntoItsChest, HoldsItsJoints) {
     const float spring = GetParam();
-    world.setExactJointTrees(true);
-    world.setSubsteps(12);
-    world.setSolverIterations(20);
-    SceneObject& base = makeBox("Base", Vec3(0, 3, 0), Vec3(0.3f, 0.1f, 0.3f), 10);
-    RigidBody& baseBody = *base.getComponent<RigidBody>();
-    baseBody.setKinematic(true);
-    auto part = [&](const char* name, const Vec3& at, const Vec3& size, float mass, RigidBody& on,
-                    const Vec3& anchor) -> ConfigurableJoint& {
-        SceneObject& o = makeBox(name, at, size, mass);
-        o.getComponent<RigidBody>()->setUseGravity(false);
-        auto& j = o.addComponent<ConfigurableJoint>();
-        j.connectedBody = &on;
-        j.anchor = anchor;
-        j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
-        return j;
-    };
+    RigidBody& baseBody = base(20);
     ConfigurableJoint& chest = part("Chest", Vec3(0, 3.5f, -0.12f), Vec3(0.3f, 0.3f, 0.12f), 20,
                                     baseBody, Vec3(0, -0.5f, 0.12f));
     chest.angularXMotion = chest.angularYMotion = chest.angularZMotion = JointMotion::Locked;
@@ -227,8 +221,7 @@ TEST_P(ArmFoldedOntoItsChest, HoldsItsJoints) {
     for (int i = 0; i < 50; ++i) {
         steps(1);
         for (const ConfigurableJoint* j : {arm[0], arm[1], &chest})
-            if (auto a = j->worldAnchors())
-                widest = std::max(widest, glm::distance(a->onBody, a->onConnected));
+            widest = std::max(widest, gap(*j));
     }
     RecordProperty("widestM", std::to_string(widest));
     EXPECT_LT(widest, 0.002f);
