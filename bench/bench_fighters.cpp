@@ -136,6 +136,10 @@ void BM_Fighters(benchmark::State& state) {
         ++steps;
     }
     state.counters["allocs_per_step"] = double(gAllocations.load() - before) / double(steps);
+    // Per fighter, the same at every size: the pairs keep to their own fights.
+    auto& src = PhysicsAccess::of(PhysicsWorld::of(brawl.engine));
+    state.counters["pairs"] = src.world.getPairCache()->getNumOverlappingPairs() / double(n);
+    state.counters["manifolds"] = src.dispatcher.getNumManifolds() / double(n);
     perFighter(state, n);
 }
 BENCHMARK(BM_Fighters)->Arg(1)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "platform/scene/Engine.h"
 
@@ -16,29 +17,36 @@ std::atomic<std::uint64_t> g_nextMeshId{1};
 
 // An engine's generated shapes by kind and measures.
 struct Cache {
-    std::map<std::string, std::shared_ptr<const Mesh>> meshes;
+    std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes;
 };
 
-template <class Build>
-std::shared_ptr<const Mesh> cached(Engine& engine, const std::string& key, Build build) {
-    auto& c = engine.state<Cache>().meshes;
-    if (auto it = c.find(key); it != c.end()) return it->second;
-    auto m = std::make_shared<Mesh>();
-    m->name = key;
-    build(*m);
-    m->finish();
-    c.emplace(key, m);
-    return m;
-}
+// A shape's kind and measures, written where no heap is needed: a stain or
+// a spark asks for its mesh each time one is made in a fight.
+struct Key {
+    char text[160];
+    std::string_view view() const { return text; }
+};
 
-std::string key(const char* kind, std::initializer_list<double> values) {
-    std::string k = kind;
-    char buf[32];
+Key key(const char* kind, std::initializer_list<double> values) {
+    Key k;
+    int used = std::snprintf(k.text, sizeof k.text, "%s", kind);
     for (double v : values) {
-        std::snprintf(buf, sizeof buf, " %.5g", v);
-        k += buf;
+        if (used < 0 || used >= int(sizeof k.text)) break;
+        used += std::snprintf(k.text + used, sizeof k.text - std::size_t(used), " %.5g", v);
     }
     return k;
+}
+
+template <class Build>
+std::shared_ptr<const Mesh> cached(Engine& engine, const Key& key, Build build) {
+    auto& c = engine.state<Cache>().meshes;
+    if (auto it = c.find(key.view()); it != c.end()) return it->second;
+    auto m = std::make_shared<Mesh>();
+    m->name = std::string(key.view());
+    build(*m);
+    m->finish();
+    c.emplace(m->name, m);
+    return m;
 }
 
 // Maps a shape built along +y onto the asked axis (a cyclic swap keeps handedness).

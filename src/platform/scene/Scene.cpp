@@ -1,6 +1,7 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -41,11 +42,13 @@ SceneObject* Scene::find(std::string_view path) const {
 }
 
 std::unique_ptr<SceneObject> Scene::take(SceneObject& o) {
+    // From the back: what goes is most often what came last (a stain, a
+    // spark's light), and a crowd's scene holds thousands of objects.
     auto it =
-        std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &o; });
-    if (it == objects_.end()) return nullptr;
+        std::find_if(objects_.rbegin(), objects_.rend(), [&](auto& p) { return p.get() == &o; });
+    if (it == objects_.rend()) return nullptr;
     auto out = std::move(*it);
-    objects_.erase(it);
+    objects_.erase(std::next(it).base());
     return out;
 }
 

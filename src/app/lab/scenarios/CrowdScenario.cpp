@@ -60,6 +60,8 @@ void runCrowdScenario(ScenarioRun& run) {
     r.flag("real_time", p99 <= step);
     r.count("down_at_end", down);
     r.check(!nonfinite, "a fighter's position stopped being a number");
+    r.check(median < step, "the median step took longer than the game time it steps: the crowd "
+                           "does not keep up with real time");
 }
 
 } // namespace bk
