@@ -4,11 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -126,8 +129,7 @@ void perFighter(benchmark::State& state, int fighters) {
 
 // One engine frame of 0.02 s: the fighters' hooks, one fixed step of the
 // world (twelve substeps), contact reports, frame hooks and timed calls.
-void BM_Fighters(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+void BM_Fighters(benchmark::State& state, int n) {
     Brawl& brawl = brawlOf(n);
     long steps = 0;
     const long before = gAllocations.load();
@@ -142,7 +144,6 @@ void BM_Fighters(benchmark::State& state) {
     state.counters["manifolds"] = src.dispatcher.getNumManifolds() / double(n);
     perFighter(state, n);
 }
-BENCHMARK(BM_Fighters)->Arg(1)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The same bodies, shapes, joints (our joint constraint) and solver (the
 // exact tree solve) in a plain Bullet world at the same substeps and
@@ -276,20 +277,49 @@ struct Bare {
     std::vector<std::pair<const JointNative*, std::unique_ptr<JointConstraint>>> joints;
 };
 
-void BM_BareBullet(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+// The brawl's own frames are timed too (game_per_fighter), so that the
+// ratio of the two compares the same steps, each taken right after the
+// other, on a machine whose speed drifts from one second to the next.
+void BM_BareBullet(benchmark::State& state, int n) {
+    using Clock = std::chrono::steady_clock;
     Brawl& brawl = brawlOf(n);
     Bare bare(PhysicsWorld::of(brawl.engine));
+    Clock::duration game{};
+    long steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const Clock::time_point start = Clock::now();
         brawl.engine.frame(kStep);
+        game += Clock::now() - start;
+        ++steps;
         bare.sync();
         state.ResumeTiming();
         bare.step(kStep);
     }
+    state.counters["game_per_fighter"] =
+        std::chrono::duration<double>(game).count() / double(steps * n);
     perFighter(state, n);
 }
-BENCHMARK(BM_BareBullet)->Arg(1)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+// A set number of steps per size, so that every build and every run times
+// the same steps of the same fight: left to the library's timing, each
+// stopped at another moment of it (a knock-down costs less than an
+// exchange of blows), and one build's N = 2 came out 1.6 times the other's
+// with the same physics.
+const bool gRegistered = [] {
+    const std::pair<int, int> sizes[] = {{1, 1000}, {2, 1000}, {10, 300}, {50, 60}, {200, 15}};
+    for (auto [n, steps] : sizes) {
+        char name[32];
+        std::snprintf(name, sizeof name, "BM_Fighters/%d", n);
+        benchmark::RegisterBenchmark(name, BM_Fighters, n)
+            ->Iterations(steps)
+            ->Unit(benchmark::kMicrosecond);
+        std::snprintf(name, sizeof name, "BM_BareBullet/%d", n);
+        benchmark::RegisterBenchmark(name, BM_BareBullet, n)
+            ->Iterations(steps)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 } // namespace
 
