@@ -322,10 +322,11 @@ std::uint64_t seedFor(std::uint64_t seed, std::string_view name) {
 
 } // namespace
 
-SoundBank::SoundBank(std::uint64_t seed) {
-    auto make = [&](const char* name, const std::function<Samples(Synth&)>& gen) {
-        Synth s(kSampleRate, seedFor(seed, name));
-        clips_.push_back(std::make_shared<const AudioClip>(name, gen(s), kSampleRate));
+SoundBank::SoundBank(std::uint64_t seed) : seed_(seed) {
+    // Each clip has a seed of its own (seedFor), so it comes out the same
+    // whenever, and in whatever order, it is first asked for.
+    auto make = [&](const char* name, std::function<Samples(Synth&)> gen) {
+        entries_.push_back({name, std::move(gen), nullptr});
     };
     make("punch_1", [](Synth& s) { return whoosh(s, 0.20, 350, 2200, 1.5); });
     make("punch_2", [](Synth& s) { return whoosh(s, 0.18, 420, 2700, 1.6); });
@@ -361,15 +362,28 @@ const SoundBank& SoundBank::standard() {
     return bank;
 }
 
+const SoundBank::Entry* SoundBank::find(std::string_view name) const {
+    for (const Entry& e : entries_)
+        if (name == e.name) return &e;
+    return nullptr;
+}
+
+std::shared_ptr<const AudioClip> SoundBank::made(const Entry& e) const {
+    std::lock_guard<std::mutex> lock(making_);
+    if (!e.clip) {
+        Synth s(kSampleRate, seedFor(seed_, e.name));
+        e.clip = std::make_shared<const AudioClip>(e.name, e.make(s), kSampleRate);
+    }
+    return e.clip;
+}
+
 std::shared_ptr<const AudioClip> SoundBank::clip(std::string_view name) const {
-    for (const auto& c : clips_)
-        if (c->name() == name) return c;
+    if (const Entry* e = find(name)) return made(*e);
     throw std::out_of_range("sound bank: no clip named '" + std::string(name) + "'");
 }
 
 bool SoundBank::has(std::string_view name) const {
-    return std::any_of(clips_.begin(), clips_.end(),
-                       [&](const auto& c) { return c->name() == name; });
+    return find(name) != nullptr;
 }
 
 std::vector<std::shared_ptr<const AudioClip>> SoundBank::variants(std::string_view group) const {
@@ -385,7 +399,7 @@ std::vector<std::shared_ptr<const AudioClip>> SoundBank::variants(std::string_vi
 
 std::vector<std::string> SoundBank::names() const {
     std::vector<std::string> out;
-    for (const auto& c : clips_) out.push_back(c->name());
+    for (const Entry& e : entries_) out.push_back(e.name);
     return out;
 }
 

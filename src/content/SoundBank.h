@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +11,11 @@
 
 namespace bk {
 
-// Every sound of the game, synthesised once at start-up (no sound files):
+class Synth;
+
+// Every sound of the game, synthesised (no sound files), each the first time
+// it is asked for: a headless match never plays the music, which took most of
+// a lab run's start-up to make.
 //   punch_1, punch_2, kick_1, kick_2   whooshes of a swing
 //   impact_1 … impact_4                flesh hits
 //   knockout                           the bell when a fighter goes down
@@ -34,7 +40,17 @@ public:
     std::vector<std::string> names() const;
 
 private:
-    std::vector<std::shared_ptr<const AudioClip>> clips_;
+    struct Entry {
+        const char* name;
+        std::function<std::vector<float>(Synth&)> make;
+        mutable std::shared_ptr<const AudioClip> clip; // made on first use
+    };
+    const Entry* find(std::string_view name) const;
+    std::shared_ptr<const AudioClip> made(const Entry& e) const;
+
+    std::uint64_t seed_;
+    std::vector<Entry> entries_;
+    mutable std::mutex making_;
 };
 
 } // namespace bk

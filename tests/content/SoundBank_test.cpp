@@ -176,11 +176,17 @@ TEST(SoundBank, NamesVariantsAndUnknownClips) {
     }
 }
 
-TEST(SoundBank, SameSeedSameSamples) {
+TEST(SoundBank, SameSeedSameSamplesInWhateverOrderTheyAreMade) {
+    // A clip is made when it is first asked for: asked for in the other
+    // order, the same seed still gives the same samples, and a clip stays
+    // one object (the device keeps one upload of it).
     SoundBank again, other(7);
-    for (const std::string& n : bank().names()) {
+    std::vector<std::string> names = bank().names();
+    std::reverse(names.begin(), names.end());
+    for (const std::string& n : names) {
         SCOPED_TRACE(n);
         EXPECT_EQ(again.clip(n)->samples(), bank().clip(n)->samples());
+        EXPECT_EQ(again.clip(n), again.clip(n));
     }
     // The noise is seeded: another seed gives another swing of the same kind.
     EXPECT_NE(other.clip("punch_1")->samples(), bank().clip("punch_1")->samples());

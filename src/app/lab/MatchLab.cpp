@@ -19,7 +19,6 @@
 #include "content/MatchReplay.h"
 #include "content/MatchScene.h"
 #include "content/ReplayDriver.h"
-#include "content/SoundBank.h"
 #include "fighter/body/BK_Dependencies.h"
 #include "fighter/body/BK_OutOfBounds.h"
 #include "fighter/body/BK_Player.h"
@@ -336,7 +335,6 @@ void MatchLab::run(const LabOptions& o, LabReport& report) {
         // workers are forked, rather than by each of them.
         FighterCatalog::assets();
         LevelCatalog::assets();
-        SoundBank::standard();
         // Each worker opens its own store (a database is never carried across
         // a fork) and plays the next match not yet taken until none are left
         // (a match depends on its index and the session alone, so which
