@@ -131,13 +131,10 @@ void perFighter(benchmark::State& state, int fighters) {
 // world (twelve substeps), contact reports, frame hooks and timed calls.
 void BM_Fighters(benchmark::State& state, int n) {
     Brawl& brawl = brawlOf(n);
-    long steps = 0;
     const long before = gAllocations.load();
-    for (auto _ : state) {
-        brawl.engine.frame(kStep);
-        ++steps;
-    }
-    state.counters["allocs_per_step"] = double(gAllocations.load() - before) / double(steps);
+    for (auto _ : state) brawl.engine.frame(kStep);
+    state.counters["allocs_per_step"] =
+        double(gAllocations.load() - before) / double(state.iterations());
     // Per fighter, the same at every size: the pairs keep to their own fights.
     auto& src = PhysicsAccess::of(PhysicsWorld::of(brawl.engine));
     state.counters["pairs"] = src.world.getPairCache()->getNumOverlappingPairs() / double(n);
@@ -285,19 +282,17 @@ void BM_BareBullet(benchmark::State& state, int n) {
     Brawl& brawl = brawlOf(n);
     Bare bare(PhysicsWorld::of(brawl.engine));
     Clock::duration game{};
-    long steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const Clock::time_point start = Clock::now();
         brawl.engine.frame(kStep);
         game += Clock::now() - start;
-        ++steps;
         bare.sync();
         state.ResumeTiming();
         bare.step(kStep);
     }
     state.counters["game_per_fighter"] =
-        std::chrono::duration<double>(game).count() / double(steps * n);
+        std::chrono::duration<double>(game).count() / double(state.iterations() * n);
     perFighter(state, n);
 }
 // A set number of steps per size, so that every build and every run times

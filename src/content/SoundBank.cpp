@@ -389,11 +389,12 @@ bool SoundBank::has(std::string_view name) const {
 std::vector<std::shared_ptr<const AudioClip>> SoundBank::variants(std::string_view group) const {
     std::vector<std::shared_ptr<const AudioClip>> out;
     for (int i = 1;; ++i) {
-        std::string name = std::string(group) + "_" + std::to_string(i);
-        if (!has(name)) break;
-        out.push_back(clip(name));
+        const Entry* e = find(std::string(group) + "_" + std::to_string(i));
+        if (!e) break;
+        out.push_back(made(*e));
     }
-    if (out.empty() && has(group)) out.push_back(clip(group));
+    if (out.empty())
+        if (const Entry* e = find(group)) out.push_back(made(*e));
     return out;
 }
 
