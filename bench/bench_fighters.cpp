@@ -302,17 +302,16 @@ void BM_BareBullet(benchmark::State& state, int n) {
 // with the same physics.
 const bool gRegistered = [] {
     const std::pair<int, int> sizes[] = {{1, 1000}, {2, 1000}, {10, 300}, {50, 60}, {200, 15}};
-    for (auto [n, steps] : sizes) {
-        char name[32];
-        std::snprintf(name, sizeof name, "BM_Fighters/%d", n);
-        benchmark::RegisterBenchmark(name, BM_Fighters, n)
-            ->Iterations(steps)
-            ->Unit(benchmark::kMicrosecond);
-        std::snprintf(name, sizeof name, "BM_BareBullet/%d", n);
-        benchmark::RegisterBenchmark(name, BM_BareBullet, n)
-            ->Iterations(steps)
-            ->Unit(benchmark::kMicrosecond);
-    }
+    const std::pair<const char*, void (*)(benchmark::State&, int)> kinds[] = {
+        {"BM_Fighters", BM_Fighters}, {"BM_BareBullet", BM_BareBullet}};
+    for (auto [n, steps] : sizes)
+        for (auto [kind, run] : kinds) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s/%d", kind, n);
+            benchmark::RegisterBenchmark(name, run, n)
+                ->Iterations(steps)
+                ->Unit(benchmark::kMicrosecond);
+        }
     return true;
 }();
 

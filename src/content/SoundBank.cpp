@@ -386,16 +386,26 @@ bool SoundBank::has(std::string_view name) const {
     return find(name) != nullptr;
 }
 
-std::vector<std::shared_ptr<const AudioClip>> SoundBank::variants(std::string_view group) const {
-    std::vector<std::shared_ptr<const AudioClip>> out;
+std::vector<const SoundBank::Entry*> SoundBank::variantEntries(std::string_view group) const {
+    std::vector<const Entry*> out;
     for (int i = 1;; ++i) {
         const Entry* e = find(std::string(group) + "_" + std::to_string(i));
         if (!e) break;
-        out.push_back(made(*e));
+        out.push_back(e);
     }
     if (out.empty())
-        if (const Entry* e = find(group)) out.push_back(made(*e));
+        if (const Entry* e = find(group)) out.push_back(e);
     return out;
+}
+
+std::vector<std::shared_ptr<const AudioClip>> SoundBank::variants(std::string_view group) const {
+    std::vector<std::shared_ptr<const AudioClip>> out;
+    for (const Entry* e : variantEntries(group)) out.push_back(made(*e));
+    return out;
+}
+
+bool SoundBank::hasVariants(std::string_view group) const {
+    return !variantEntries(group).empty();
 }
 
 std::vector<std::string> SoundBank::names() const {

@@ -37,6 +37,8 @@ public:
     // The variants of a sound in order ("impact": impact_1, impact_2, …), or
     // the one clip named group; empty when there is neither.
     std::vector<std::shared_ptr<const AudioClip>> variants(std::string_view group) const;
+    // Whether variants(group) has any, without making them.
+    bool hasVariants(std::string_view group) const;
     std::vector<std::string> names() const;
 
 private:
@@ -46,6 +48,7 @@ private:
         mutable std::shared_ptr<const AudioClip> clip; // made on first use
     };
     const Entry* find(std::string_view name) const;
+    std::vector<const Entry*> variantEntries(std::string_view group) const;
     std::shared_ptr<const AudioClip> made(const Entry& e) const;
 
     std::uint64_t seed_;

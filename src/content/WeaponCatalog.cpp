@@ -32,7 +32,7 @@ WeaponCatalog::Damage damage(const JsonReader& r, float most) {
 // A sound the bank has: one clip, or a group of variants.
 std::string sound(const JsonReader& r) {
     std::string name = r.text();
-    if (SoundBank::standard().variants(name).empty())
+    if (!SoundBank::standard().hasVariants(name))
         r.fail("no sound named \"" + name + "\" in the sound bank");
     return name;
 }

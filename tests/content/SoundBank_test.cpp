@@ -161,6 +161,7 @@ TEST(SoundBank, NamesVariantsAndUnknownClips) {
                     Group{"clink", 2}, Group{"cut", 2}, Group{"swing", 2}, Group{"heavy", 2},
                     Group{"knockout", 1}, Group{"nothing", 0}}) {
         SCOPED_TRACE(g.name);
+        EXPECT_EQ(bank().hasVariants(g.name), g.count > 0);
         auto v = bank().variants(g.name);
         ASSERT_EQ(v.size(), g.count);
         for (std::size_t i = 1; i < v.size(); ++i) EXPECT_NE(v[i]->samples(), v[0]->samples());
