@@ -264,8 +264,8 @@ FighterRig::Parts FighterRig::build(SceneObject& container, int layer,
     leg(true);
 
     // The shoes: a light toe cap on each foot that a kick throws. A kick sets
-    // the shoe's speed outright; held to the foot, the cap hands a small share
-    // of that to the whole leg, so the cap's mass sets how hard a kick lands.
+    // the speed of the cap and its foot outright; held to the leg, they hand
+    // a share of it to the whole body, so their mass sets how hard a kick lands.
     auto shoe = [&](RigidBody& foot, bool right) -> RigidBody& {
         float cap = 0.05f * d.w;
         Vec3 toe{0, -d.kneeY() + 0.07f * d.s + 0.01f, 0.05f * d.s + 0.13f * d.s - cap};

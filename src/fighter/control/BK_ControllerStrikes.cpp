@@ -132,7 +132,11 @@ void BK_Controller::kickLeg(const Side& s) {
         bool aimed = headTracking && trackObject && !state.Grounded();
         Vec3 d = aimed ? normalizedOrZero(trackObject->position() - shoe.position())
                        : root.transform().forward();
+        // The foot goes with its toe cap: the joints share a part's speed
+        // with the whole limb, and the light cap alone handed the shin so
+        // little that the kick reached no further than its wind-up's knee.
         shoe.addForce(d * s.kickRamp, ForceMode::VelocityChange);
+        if (&shoe != &s.footBody) s.footBody.addForce(d * s.kickRamp, ForceMode::VelocityChange);
         bool hop;
         if (s.right)
             hop = state.Grounded();

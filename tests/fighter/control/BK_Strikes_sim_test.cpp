@@ -141,6 +141,28 @@ TEST_F(Strike, AGroundKickGoesAlongTheRootsForwardEvenWhenTracking) {
     EXPECT_GT(glm::dot(glm::normalize(change), forward), 0.999f);
 }
 
+// The throw sets the foot going with its toe cap: the light cap alone handed
+// the leg so small a share of its speed that the kick was its wind-up's raised
+// knee and no more. Thrown, the shin snaps out to the knee's limit within the
+// step.
+TEST_F(Strike, AThrownKickSnapsTheFootOutAhead) {
+    inputs().keyKickRight_Input = true;
+    steps(40); // 0.8 s, the longest wind-up
+    RigidBody& shoe = *controller().rightShoe;
+    RigidBody& foot = *player().footRightPhysics;
+    const Vec3 forward = player().rootPhysics->transform().forward();
+    const Vec3 hip = player().legRightPhysics->position();
+    const Vec3 footBefore = foot.velocity(), shoeBefore = shoe.velocity();
+    const float reachBefore = glm::dot(shoe.position() - hip, forward);
+    const float ramp = controller().kickRamp(true);
+    inputs().keyKickRight_Input = false;
+    controller().onFixedStep();
+    EXPECT_NEAR(glm::dot(foot.velocity() - footBefore, forward), ramp, 1e-2f * ramp);
+    EXPECT_NEAR(glm::dot(shoe.velocity() - shoeBefore, forward), ramp, 1e-2f * ramp);
+    steps(1);
+    EXPECT_GT(glm::dot(shoe.position() - hip, forward) - reachBefore, 0.15f);
+}
+
 // Two fighters close enough for raised arms to touch.
 class Grab : public FighterFixture {
 protected:
