@@ -408,6 +408,10 @@ bool SoundBank::hasVariants(std::string_view group) const {
     return !variantEntries(group).empty();
 }
 
+void SoundBank::makeAll() const {
+    for (const Entry& e : entries_) made(e);
+}
+
 std::vector<std::string> SoundBank::names() const {
     std::vector<std::string> out;
     for (const Entry& e : entries_) out.push_back(e.name);

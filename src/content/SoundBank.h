@@ -39,6 +39,9 @@ public:
     std::vector<std::shared_ptr<const AudioClip>> variants(std::string_view group) const;
     // Whether variants(group) has any, without making them.
     bool hasVariants(std::string_view group) const;
+    // Makes every clip now: the window game does at start-up, so that the
+    // first gun dropped into a fight (15 ms of sounds) does not stall a frame.
+    void makeAll() const;
     std::vector<std::string> names() const;
 
 private:

@@ -24,6 +24,7 @@
 #include "content/MainMenuScene.h"
 #include "content/MatchScene.h"
 #include "content/ShopCatalog.h"
+#include "content/SoundBank.h"
 #include "content/StartupScene.h"
 #include "content/TestArena.h"
 #include "game/CointainerManager.h"
@@ -134,6 +135,8 @@ int run(const bk::GameOptions& opt) {
     ui.setTarget(&renderer.layer2D());
     renderer.debugOverlay = opt.debugOverlay;
 
+    // Every sound before the first frame, as a fight must not stop to make one.
+    bk::SoundBank::standard().makeAll();
     bk::defineGameLayers(engine);
     bk::TestArena::registerScene(engine);
     bk::StartupScene::registerScenes(engine);
