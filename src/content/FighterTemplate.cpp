@@ -40,7 +40,7 @@ namespace {
 // A bare-hand punch's strength, the holders' attackForce. The punch is an
 // impulse into an arm that holds to the body: a full wind-up (about 26 N·s)
 // swings the fist at about 9 m/s, and whips the forearm round at up to
-// 300 rad/s, about as much as its joints follow at twelve substeps.
+// 200 rad/s, about as much as its joints follow at eight substeps.
 constexpr float kPunchForce = 0.3f;
 // How far a fighter sees its target. Strikes shove fighters about; at the
 // default 5 m a fighter thrown that far lost sight of the other for good.
@@ -307,7 +307,7 @@ void build(SceneObject& top, const FighterCatalog::Rig& rig, const FighterCatalo
 void FighterTemplate::configureWorld(Engine& engine) {
     PhysicsWorld& world = PhysicsWorld::of(engine);
     world.setExactJointTrees(true);
-    world.setSubsteps(12);
+    world.setSubsteps(8);
     world.setSolverIterations(10);
     world.setSeparatesWithoutSpeed(true);
 }

@@ -30,8 +30,9 @@ public:
     static std::uint32_t groundMask(Engine& engine);
     // Sets up a world for fighters to stand in: each tree of joints solved
     // exactly, so that a body holds together as a chain and a strike is shared
-    // along it; twelve substeps, so that a limb whipped round by a strike still
-    // follows its joints (a fist spins at up to 300 rad/s); and 10 solver
+    // along it, contacts on it weighing the whole chain; eight substeps, so
+    // that a limb whipped round by a strike still follows its joints (a fist
+    // spins at up to 200 rad/s, the solver's turn guard); and 10 solver
     // iterations, which the exact solve holds a body with; overlaps pushed
     // apart without adding speed, so that a fighter running into another's
     // raised knee is not thrown into the air. Building a fighter does this to

@@ -59,13 +59,17 @@ public:
     int solverIterations() const;
     void setSolverIterations(int n);
     // Solves the held rows of each tree of joints exactly every iteration, so
-    // a drive in a chain is as stiff as its spring (off by default: Bullet's
+    // a drive in a chain is as stiff as its spring, and solves the contacts
+    // on a tree's bodies against the whole tree, so that a light part pressed
+    // by a heavy body stops as the body does (off by default: Bullet's
     // row-by-row sweeps alone; fighters' worlds turn it on).
     bool exactJointTrees() const;
     void setExactJointTrees(bool on);
     // Solver steps per fixed step (default 1). Joints hold only in velocity,
     // so a body turning through a large angle in one step drifts off its
-    // joint; substeps keep each turn small. Each costs a whole solver step.
+    // joint; substeps keep each turn small. With exact trees and pushes out
+    // of overlap, each substep's push also puts back what the last one
+    // opened. Each costs a whole solver step.
     int substeps() const;
     void setSubsteps(int n);
     // Whether every overlap is pushed apart without adding speed (off: only

@@ -51,6 +51,13 @@ TEST_F(Substeps, TwelveSubstepsKeepAWhippedLimbOn) {
     EXPECT_LT(widestGap(12, 60), 0.005f);
 }
 
+TEST_F(Substeps, PushesPutBackWhatASubstepOpened) {
+    // The gap a substep leaves is closed by the next one's push, not left to
+    // the rows' error correction, which closes half of it a substep: in
+    // eight substeps the joint opens 2.5 mm instead of 5.2.
+    EXPECT_LT(widestGap(8, 60), 0.0035f);
+}
+
 TEST_F(Substeps, ContactsAndJointLoadsReadAsWithoutThem) {
     // As fighters' worlds are: with short substeps, undoing an overlap by
     // speed would bounce the box off the ground.

@@ -34,6 +34,13 @@ public:
     // Keeps the impulses the solver ended this step with, one per row.
     void keepImpulses(const btSolverConstraint* rows, int count);
 
+    // For row j of this step when it holds the two anchors together (a
+    // locked linear axis), in velocity: the part of its aim that closes the
+    // anchors' gap at the hard rows' rate, and the speed that would close all
+    // of it within the step. Zero for any other row.
+    btScalar gapAim(int j) const { return closesGap(j) ? erp_ * gapSpeed(j) : 0; }
+    btScalar gapSpeed(int j) const { return closesGap(j) ? -fps_ * rows_[j].error : 0; }
+
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;
     void setParam(int, btScalar, int) override {}
@@ -75,11 +82,15 @@ private:
     void limit(Slot slot, bool linear, const btVector3& n, btScalar error, btScalar bounce);
     btScalar rowVelocity(bool linear, const btVector3& n) const;
 
+    bool closesGap(int j) const { return rows_[j].kind == Kind::Hard && rows_[j].linear; }
+
     Row rows_[9];
     int count_ = 0;
     btVector3 rA_, rB_;
     btScalar kept_[kSlots] = {};
     bool solved_ = false;
+    // The last getInfo2's steps per second and error correction.
+    btScalar fps_ = 0, erp_ = 0;
 };
 
 } // namespace bk

@@ -6,14 +6,135 @@
 
 namespace bk {
 
+namespace {
+
+// The solver whose rows are being solved on this thread: Bullet's row
+// solvers are plain functions of the row and its two bodies.
+thread_local JointSolver* solving = nullptr;
+
+} // namespace
+
+void JointSolver::contactsThroughTrees() {
+    const int n = m_tmpSolverContactConstraintPool.size();
+    through_.assign(static_cast<std::size_t>(n), Through{});
+    responses_.clear();
+    for (int i = 0; i < n; ++i) {
+        btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
+        const int a = row.m_solverBodyIdA, b = row.m_solverBodyIdB;
+        const int ta = tree_.treeOf(a), tb = tree_.treeOf(b);
+        // A contact of a tree with what no tree holds, or of two trees: a
+        // blade held on an arm weighs the arm, and a forearm it strikes
+        // weighs the body. A tree touching itself stays Bullet's: the two
+        // sides' answers would each leave out the other's.
+        if ((ta < 0 && tb < 0) || ta == tb || !(row.m_jacDiagABInv > 0)) continue;
+        const int first = static_cast<int>(responses_.size());
+        btScalar alone = 0, through = 0;
+        bool any = false;
+        auto side = [&](int body, const btVector3& normal, const btVector3& arm,
+                        const btVector3& angular) {
+            const btSolverBody& sb = m_tmpSolverBodyPool[body];
+            if (!sb.m_originalBody) return; // static: nothing moves
+            const btVector3 linear = normal * sb.internalGetInvMass();
+            const btScalar own = linear.dot(normal) + arm.dot(angular);
+            const std::size_t mark = responses_.size();
+            const btScalar held = tree_.respond(body, normal, arm, responses_);
+            alone += own;
+            // A tree only adds weight; an answer that says otherwise is
+            // rounding in an ill-conditioned tree, and the body is taken alone.
+            if (held > 1e-3f * own && held <= 1.001f * own) {
+                through += held;
+                any = true;
+                return;
+            }
+            responses_.resize(mark);
+            responses_.push_back({body, linear, angular});
+            through += own;
+        };
+        side(a, row.m_contactNormal1, row.m_relpos1CrossNormal, row.m_angularComponentA);
+        side(b, row.m_contactNormal2, row.m_relpos2CrossNormal, row.m_angularComponentB);
+        if (!any || !(through > 0)) {
+            responses_.resize(static_cast<std::size_t>(first));
+            continue;
+        }
+        // Bullet warm-started the row on its two bodies alone.
+        if (const btScalar j = row.m_appliedImpulse; j != 0) {
+            applyRowImpulse(row, m_tmpSolverBodyPool, -j);
+            for (std::size_t k = static_cast<std::size_t>(first); k < responses_.size(); ++k) {
+                btSolverBody& body = m_tmpSolverBodyPool[responses_[k].body];
+                body.internalGetDeltaLinearVelocity() += responses_[k].linear * j;
+                body.internalGetDeltaAngularVelocity() += responses_[k].angular * j;
+            }
+        }
+        // The aim stays a velocity: its impulse grows with the weight.
+        const btScalar heavier = alone / through;
+        row.m_jacDiagABInv *= heavier;
+        row.m_rhs *= heavier;
+        row.m_cfm *= heavier;
+        through_[static_cast<std::size_t>(i)] = {first, static_cast<int>(responses_.size()) - first,
+                                                 heavier};
+    }
+}
+
+btScalar JointSolver::resolveContact(btSolverBody& a, btSolverBody& b,
+                                     const btSolverConstraint& c) {
+    JointSolver& s = *solving;
+    const auto i = static_cast<std::size_t>(&c - &s.m_tmpSolverContactConstraintPool[0]);
+    if (i >= s.through_.size() || s.through_[i].count == 0) return s.bulletContact_(a, b, c);
+    const Through& th = s.through_[i];
+    btScalar delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
+    delta -= (c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
+              c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity())) *
+             c.m_jacDiagABInv;
+    delta -= (c.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
+              c.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity())) *
+             c.m_jacDiagABInv;
+    const btScalar sum = c.m_appliedImpulse + delta;
+    if (sum < c.m_lowerLimit) {
+        delta = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    for (int k = th.first; k < th.first + th.count; ++k) {
+        const JointTree::Response& r = s.responses_[static_cast<std::size_t>(k)];
+        btSolverBody& body = s.m_tmpSolverBodyPool[r.body];
+        body.internalGetDeltaLinearVelocity() += r.linear * delta;
+        body.internalGetDeltaAngularVelocity() += r.angular * delta;
+    }
+    return delta / c.m_jacDiagABInv;
+}
+
+btScalar JointSolver::resolvePush(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
+    // The push stays with the bodies alone, as Bullet weighs them (its aim
+    // was not rescaled); solvePush then spreads it over the tree.
+    JointSolver& s = *solving;
+    const auto i = static_cast<std::size_t>(&c - &s.m_tmpSolverContactConstraintPool[0]);
+    if (i >= s.through_.size() || s.through_[i].count == 0 || c.m_rhsPenetration == 0)
+        return s.bulletPush_(a, b, c);
+    btSolverConstraint alone = c;
+    alone.m_jacDiagABInv /= s.through_[i].heavier;
+    alone.m_cfm /= s.through_[i].heavier;
+    const btScalar r = s.bulletPush_(a, b, alone);
+    c.m_appliedPushImpulse = alone.m_appliedPushImpulse;
+    return r;
+}
+
 btScalar JointSolver::solveGroupCacheFriendlySetup(
     btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
     btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
     btIDebugDraw* debugDrawer) {
     btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    if (!bulletContact_) {
+        bulletContact_ = getActiveConstraintRowSolverLowerLimit();
+        bulletPush_ = m_resolveSplitPenetrationImpulse;
+    }
+    setConstraintRowSolverLowerLimit(exactTrees ? &resolveContact : bulletContact_);
+    m_resolveSplitPenetrationImpulse = exactTrees ? &resolvePush : bulletPush_;
     if (!exactTrees) return r;
-    tree_.build(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool);
+    solving = this;
+    tree_.build(m_tmpSolverNonContactConstraintPool, m_tmpSolverBodyPool, info.m_splitImpulse);
+    contactsThroughTrees();
     // The rows left to the sweeps start from last step's impulses (the tree
     // solves its own from wherever they start).
     btConstraintArray& pool = m_tmpSolverNonContactConstraintPool;

@@ -5,6 +5,8 @@
 
 #include "platform/physics/bullet/JointTree.h"
 
+#include <vector>
+
 namespace bk {
 
 // Bullet's solver sweeps the rows one at a time, each against its
@@ -12,7 +14,7 @@ namespace bk {
 // (only contacts carry their impulses over). Along a chain of stiff joints
 // that passes a load on only slowly: at 20 iterations a drive next to a
 // light body or in the middle of a chain held a steady torque at many times
-// the deflection its spring gives. So our joints get three things here:
+// the deflection its spring gives. So our joints get four things here:
 // - their rows that hold without reaching a bound (locks, drives, limits
 //   bearing a load) are taken out of the sweeps and solved exactly, tree by
 //   tree, at the start of every iteration and once more after the last, so
@@ -22,7 +24,15 @@ namespace bk {
 //   sweeps only have the change to find and a steady load is held exactly;
 // - the contacts' pushes out of overlap (moves of position besides the
 //   velocities) are made to move each tree as its joints hold it, so that
-//   a push does not move a joint's anchors apart.
+//   a push does not move a joint's anchors apart, and those pushes close
+//   the gaps the joints' anchors opened within the substep;
+// - a contact on a body a tree holds is solved against the whole tree (and
+//   between two trees, against both): it weighs what the tree weighs at
+//   that point, and its impulse moves every body of the tree as the joints
+//   would. Against the body alone, a foot under a falling fighter stopped
+//   as a 1 kg foot would, the tree's solve handed it the body's speed
+//   again, and in one match it sank 5 cm into the floor over seven
+//   substeps; a held blade struck an arm 5.1 cm deep the same way.
 class JointSolver : public btSequentialImpulseConstraintSolver {
 public:
     // Off: Bullet's own row-by-row sweeps (fighters' worlds turn it on).
@@ -33,8 +43,8 @@ public:
     // caught between two fighters, left by the sweeps spinning 2000 rad/s,
     // stood 3.6 cm off its forearm. Faster than this, a body is slowed to it
     // before the tree's last solve, so that the two agree. It should act
-    // rarely: in a few substeps of one armed duel in four, and in under
-    // ten in a hundred matches.
+    // rarely: in one armed duel in four, and on some thirty body-substeps in
+    // a hundred matches.
     static constexpr btScalar kMostTurn = 0.5f;
     // Body-substeps the guard has slowed, since the solver was made.
     long guardedTurns = 0;
@@ -58,9 +68,25 @@ protected:
                                   btIDebugDraw* debugDrawer) override;
 
 private:
+    // Rescales each contact row on a tree's body to the tree's response,
+    // and moves the impulse Bullet warm-started it with onto the tree.
+    void contactsThroughTrees();
+    // The contact and push row solvers: through the trees for the rows
+    // contactsThroughTrees took, Bullet's own for the others.
+    static btScalar resolveContact(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
+    static btScalar resolvePush(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c);
     void guardTurns(btScalar substep);
 
     JointTree tree_;
+    // Per contact row: its span of responses_ (none: Bullet's own), and how
+    // much heavier the tree makes it than the bodies alone.
+    struct Through {
+        int first = 0, count = 0;
+        btScalar heavier = 1;
+    };
+    std::vector<Through> through_;
+    std::vector<JointTree::Response> responses_;
+    btSingleConstraintRowSolver bulletContact_ = nullptr, bulletPush_ = nullptr;
 };
 
 } // namespace bk

@@ -171,7 +171,8 @@ int JointTree::find(int body) {
     return body;
 }
 
-void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies) {
+void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies,
+                      bool pushesHold) {
     joints_.clear();
     rowPlace_.clear();
     nodes_.clear();
@@ -230,7 +231,7 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
         j.bodyB = b;
         clear(j.ja);
         clear(j.jb);
-        for (int r = 0; r < 8; ++r) j.rhs[r] = j.gamma[r] = j.impulse[r] = 0;
+        for (int r = 0; r < 8; ++r) j.rhs[r] = j.gamma[r] = j.impulse[r] = j.gapPush[r] = 0;
         for (int r = 0; r < kMaxRows; ++r) j.active[r] = r < count;
         j.bounded = false;
         for (int r = 0; r < count; ++r) {
@@ -254,6 +255,10 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
             j.rhs[r] = row.m_rhs / row.m_jacDiagABInv;
             j.gamma[r] = row.m_cfm / row.m_jacDiagABInv;
             j.impulse[r] = row.m_appliedImpulse;
+            if (pushesHold) {
+                j.rhs[r] -= joint.gapAim(taken[r] - first);
+                j.gapPush[r] = joint.gapSpeed(taken[r] - first);
+            }
         }
         j.firstRow = static_cast<int>(rowPlace_.size());
         for (int r = 0; r < count; ++r) rowPlace_.push_back(taken[r]);
@@ -301,6 +306,7 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
     // Trees, breadth first from the root: the grounding joint if there is
     // one, else any body. Elimination runs from the back of each tree.
     scratch_.assign(static_cast<std::size_t>(nodeCount), 0);
+    nodeTree_.assign(static_cast<std::size_t>(nodeCount), -1);
     auto grow = [&](int root) {
         Tree t{static_cast<int>(order_.size()), 0, false, false};
         scratch_[root] = 1;
@@ -318,6 +324,8 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
             }
         }
         t.end = static_cast<int>(order_.size());
+        for (int q = t.first; q < t.end; ++q)
+            nodeTree_[order_[q]] = static_cast<int>(trees_.size());
         trees_.push_back(t);
     };
     for (int i = 0; i < jointCount; ++i)
@@ -344,7 +352,9 @@ void JointTree::release(Joint& j, int r, btConstraintArray& rows,
     row.m_overrideNumSolverIterations = j.sweeps[r];
     j.impulse[r] = impulse;
     j.active[r] = false;
-    j.rhs[r] = j.gamma[r] = 0;
+    // Left to the sweeps, the row closes its gap with speed again, as its
+    // row in the pool still asks.
+    j.rhs[r] = j.gamma[r] = j.gapPush[r] = 0;
     for (int c = 0; c < kBodyDofs; ++c) j.ja.c[c][r] = j.jb.c[c][r] = 0;
 }
 
@@ -475,12 +485,36 @@ BK_WIDE_KERNEL void JointTree::solve(btConstraintArray& rows,
     }
 }
 
-BK_WIDE_KERNEL void JointTree::substitute(const Tree& t) {
+btScalar JointTree::respond(int body, const btVector3& linear, const btVector3& angular,
+                            std::vector<Response>& out) {
+    const int tree = treeOf(body);
+    if (tree < 0 || !trees_[tree].ok || trees_[tree].dirty) return -1;
+    const Tree& t = trees_[tree];
+    for (int q = t.first; q < t.end; ++q)
+        for (btScalar& v : nodes_[order_[q]].y) v = 0;
+    Node& at = nodes_[bodyNode_[body]];
+    for (int k = 0; k < 3; ++k) {
+        at.y[k] = linear[k];
+        at.y[3 + k] = angular[k];
+    }
+    substitute(t, false);
+    for (int q = t.first; q < t.end; ++q) {
+        const Node& nd = nodes_[order_[q]];
+        if (nd.joint >= 0) continue;
+        out.push_back(
+            {nd.body, btVector3(nd.y[0], nd.y[1], nd.y[2]), btVector3(nd.y[3], nd.y[4], nd.y[5])});
+    }
+    return linear.dot(btVector3(at.y[0], at.y[1], at.y[2])) +
+           angular.dot(btVector3(at.y[3], at.y[4], at.y[5]));
+}
+
+BK_WIDE_KERNEL void JointTree::substitute(const Tree& t, bool leavesEmpty) {
     // Forward, leaves first: w = D⁻¹ y, and the parent's y loses H(p, i) w.
-    // A body with nothing below it has y = 0 and so w = 0.
+    // In a solve (leavesEmpty) a body with nothing below it has y = 0, and
+    // so w = 0.
     for (int q = t.end - 1; q >= t.first; --q) {
         Node& nd = nodes_[order_[q]];
-        if (nd.leaf) continue;
+        if (nd.leaf && leavesEmpty) continue;
         alignas(32) Column w = {};
         addProduct(w, nd.d, nd.y, 1, nd.size);
         for (int r = 0; r < 8; ++r) nd.y[r] = w[r];
@@ -500,13 +534,18 @@ BK_WIDE_KERNEL void JointTree::solvePush(btAlignedObjectArray<btSolverBody>& bod
     for (const Tree& t : trees_) {
         if (!t.ok || t.dirty) continue;
         // What each joint row's anchors would move apart by under the pushes
-        // as the solver will apply them (the turn scaled by its share).
+        // as the solver will apply them (the turn scaled by its share),
+        // against the push that closes their gap.
         bool any = false;
         for (int q = t.first; q < t.end; ++q) {
             Node& nd = nodes_[order_[q]];
             for (btScalar& v : nd.y) v = 0;
             if (nd.joint < 0) continue;
             const Joint& j = joints_[nd.joint];
+            for (int r = 0; r < 8; ++r) {
+                nd.y[r] = j.gapPush[r];
+                any = any || j.gapPush[r] != 0;
+            }
             for (int side = 0; side < 2; ++side) {
                 int b = side == 0 ? j.bodyA : j.bodyB;
                 if (b < 0) continue;

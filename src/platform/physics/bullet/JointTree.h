@@ -28,11 +28,19 @@ namespace bk {
 // again without it. The answer is that of the same rows solved to
 // convergence: a drive is the implicit spring-damper it claims to be
 // wherever it sits in a body.
+//
+// With pushes on (the solver's split impulse), the gap between a taken
+// joint's anchors is closed by the push out of overlap rather than with
+// speed: the push moves the bodies without leaving them the velocity that
+// did it, so a limb spun off its socket within a substep is put back on it
+// without being flung.
 class JointTree {
 public:
     // Takes this step's rows from the solver's pools. The rows it takes are
-    // marked so that the solver's own sweeps skip them.
-    void build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies);
+    // marked so that the solver's own sweeps skip them. pushesHold: whether
+    // the anchors' gaps are for solvePush to close.
+    void build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies,
+               bool pushesHold);
     // Solves the rows taken against the bodies' current velocities and
     // applies the change to the bodies.
     void solve(btConstraintArray& rows, btAlignedObjectArray<btSolverBody>& bodies);
@@ -43,6 +51,20 @@ public:
     void solvePush(btAlignedObjectArray<btSolverBody>& bodies, btScalar turnShare);
     // Gives the rows taken the impulses they ended with.
     void writeBack(btConstraintArray& rows) const;
+    // How a body of a tree changes velocity per unit impulse on another, the
+    // tree's joints holding.
+    struct Response {
+        int body;
+        btVector3 linear, angular;
+    };
+    // For a unit impulse on the solver body along (linear, angular): appends
+    // the response of each body of the tree that holds it, and returns how
+    // fast the body itself then moves along (linear, angular). Returns -1 and
+    // appends nothing when no tree this step solves exactly holds it.
+    btScalar respond(int body, const btVector3& linear, const btVector3& angular,
+                     std::vector<Response>& out);
+    // The tree that holds the solver body, or -1.
+    int treeOf(int body) const { return holds(body) ? nodeTree_[bodyNode_[body]] : -1; }
     // Whether a joint this step's trees take moves the solver body.
     bool holds(int body) const {
         return body >= 0 && body < static_cast<int>(bodyNode_.size()) && bodyNode_[body] >= 0;
@@ -69,8 +91,9 @@ private:
         int bodyA, bodyB; // solver bodies that move, or -1
         // Jacobian with respect to each body: rows × 6. Unused rows are zero.
         Block ja, jb;
-        // Per row: what it asks for in velocity, its compliance, its impulse.
-        alignas(32) Column rhs, gamma, impulse;
+        // Per row: what it asks for in velocity, its compliance, its impulse,
+        // and the push speed that closes its anchors' gap.
+        alignas(32) Column rhs, gamma, impulse, gapPush;
         btScalar low[kMaxRows], high[kMaxRows]; // its bounds
         int sweeps[kMaxRows];                   // the solver's own sweep count for it
         bool active[kMaxRows];                  // taken, and not left since
@@ -102,7 +125,8 @@ private:
     template <class Self, class F> static void forEachTakenRow(Self& self, const Tree& t, F&& f);
     int find(int body);
     // Solves H x = y over t's nodes in place (y in, x out), from its factors.
-    void substitute(const Tree& t);
+    // leavesEmpty: y is zero at every leaf body, which is then skipped.
+    void substitute(const Tree& t, bool leavesEmpty = true);
     bool factor(const Tree& t, const btAlignedObjectArray<btSolverBody>& bodies);
     // Hands row r of j back to the sweeps, at the given impulse.
     void release(Joint& j, int r, btConstraintArray& rows,
@@ -114,6 +138,7 @@ private:
     std::vector<int> order_; // node indices, each tree breadth first from its root
     std::vector<Tree> trees_;
     std::vector<int> bodyNode_; // solver body -> node, or -1
+    std::vector<int> nodeTree_; // node -> its tree
     std::vector<int> unionOf_;  // solver body union-find
     std::vector<char> grounded_;
     std::vector<int> adjacency_, adjacencyStart_;

@@ -229,5 +229,55 @@ TEST_P(ArmFoldedOntoItsChest, HoldsItsJoints) {
 
 INSTANTIATE_TEST_SUITE_P(Drives, ArmFoldedOntoItsChest, ::testing::Values(5000.0f, 30000.0f));
 
+// A 60 kg body held stiffly on a 1 kg foot lands on it from half a metre, as
+// a fighter lands from a jump: on the floor, or on a 1 kg plate held on a
+// 200 kg slab, as a held blade meets another fighter's forearm. The contact
+// must stop the body's 180 N·s at the foot: one that weighed the foot (or
+// the plate) alone stopped it as a 1 kg body, the tree's solve gave it back
+// the body's speed, and it sank on for substeps.
+class LandingOnALightFoot : public PhysicsFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LandingOnALightFoot, DoesNotDriveItIntoWhatItLandsOn) {
+    world.setExactJointTrees(true);
+    world.setSubsteps(8);
+    world.setSolverIterations(10);
+    world.setSeparatesWithoutSpeed(true);
+    const bool onPlate = GetParam();
+    SceneObject* plate = nullptr;
+    float top = 0;
+    if (onPlate) {
+        SceneObject& slab = makeBox("Slab", Vec3(0, 0.1f, 0), Vec3(1, 0.2f, 1), 200);
+        plate = &makeBox("Plate", Vec3(0, 0.25f, 0), Vec3(0.5f, 0.1f, 0.5f), 1);
+        auto& hold = slab.addComponent<ConfigurableJoint>();
+        hold.connectedBody = plate->getComponent<RigidBody>();
+        hold.anchor = {0, 0.1f, 0};
+        hold.xMotion = hold.yMotion = hold.zMotion = JointMotion::Locked;
+        hold.angularXMotion = hold.angularYMotion = hold.angularZMotion = JointMotion::Locked;
+        top = 0.3f;
+    }
+    SceneObject& foot = makeBox("Foot", Vec3(0, top + 0.55f, 0), Vec3(0.25f, 0.1f, 0.25f), 1);
+    SceneObject& body = makeBox("Body", Vec3(0, top + 0.9f, 0), Vec3(0.4f, 0.6f, 0.4f), 60);
+    auto& j = body.addComponent<ConfigurableJoint>();
+    j.connectedBody = foot.getComponent<RigidBody>();
+    j.anchor = {0, -0.3f, 0};
+    j.xMotion = j.yMotion = j.zMotion = JointMotion::Locked;
+    j.angularXMotion = j.angularYMotion = j.angularZMotion = JointMotion::Locked;
+    float deepest = 0, fastest = 0;
+    for (int i = 0; i < 60; ++i) {
+        steps(1);
+        const float under = plate ? plate->transform().position().y + 0.05f : 0;
+        deepest = std::max(deepest, under - (foot.transform().position().y - 0.05f));
+        fastest = std::max(fastest, -foot.getComponent<RigidBody>()->velocity().y);
+    }
+    RecordProperty("deepestM", std::to_string(deepest));
+    EXPECT_GT(fastest, 2.5f); // it did land at speed
+    EXPECT_LT(deepest, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, LandingOnALightFoot, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return info.param ? "OnAHeldPlate" : "OnTheFloor";
+                         });
+
 } // namespace
 } // namespace bk::test
