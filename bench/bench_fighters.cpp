@@ -128,7 +128,7 @@ void perFighter(benchmark::State& state, int fighters) {
 }
 
 // One engine frame of 0.02 s: the fighters' hooks, one fixed step of the
-// world (twelve substeps), contact reports, frame hooks and timed calls.
+// world (all its substeps), contact reports, frame hooks and timed calls.
 void BM_Fighters(benchmark::State& state, int n) {
     Brawl& brawl = brawlOf(n);
     const long before = gAllocations.load();
