@@ -1,6 +1,8 @@
 // Cost of the fixed step of real fighters from the fighter template brawling
 // in pairs, beside the bare Bullet step of the same bodies and joints; and the
-// heap allocations a fixed step makes (this binary counts every operator new).
+// heap allocations a fixed step makes (this binary counts every operator new;
+// Bullet's heap is the game's pool, which takes its blocks from operator new,
+// so a block Bullet takes counts only when the pool has none to give back).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,8 +15,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <LinearMath/btAlignedAllocator.h>
 
 #include "content/Crowd.h"
 #include "platform/physics/bullet/PhysicsNative.h"
@@ -37,17 +37,6 @@ void* allocateAligned(std::size_t n, std::align_val_t a) {
     if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
     throw std::bad_alloc();
 }
-
-// Bullet allocates through its own hook; count those too.
-void* bulletAllocate(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-
-const bool gBulletCounted = [] {
-    btAlignedAllocSetCustom(bulletAllocate, std::free);
-    return true;
-}();
 
 } // namespace
 
