@@ -56,22 +56,27 @@ void JointSolver::contactsThroughTrees() {
             responses_.resize(static_cast<std::size_t>(first));
             continue;
         }
-        // Bullet warm-started the row on its two bodies alone.
-        if (const btScalar j = row.m_appliedImpulse; j != 0) {
-            applyRowImpulse(row, m_tmpSolverBodyPool, -j);
-            for (std::size_t k = static_cast<std::size_t>(first); k < responses_.size(); ++k) {
-                btSolverBody& body = m_tmpSolverBodyPool[responses_[k].body];
-                body.internalGetDeltaLinearVelocity() += responses_[k].linear * j;
-                body.internalGetDeltaAngularVelocity() += responses_[k].angular * j;
-            }
-        }
         // The aim stays a velocity: its impulse grows with the weight.
         const btScalar heavier = alone / through;
         row.m_jacDiagABInv *= heavier;
         row.m_rhs *= heavier;
         row.m_cfm *= heavier;
-        through_[static_cast<std::size_t>(i)] = {first, static_cast<int>(responses_.size()) - first,
-                                                 heavier};
+        const Through& th = through_[static_cast<std::size_t>(i)] = {
+            first, static_cast<int>(responses_.size()) - first, heavier};
+        // Bullet warm-started the row on its two bodies alone.
+        if (const btScalar j = row.m_appliedImpulse; j != 0) {
+            applyRowImpulse(row, m_tmpSolverBodyPool, -j);
+            applyThrough(th, j);
+        }
+    }
+}
+
+void JointSolver::applyThrough(const Through& th, btScalar impulse) {
+    for (int k = th.first; k < th.first + th.count; ++k) {
+        const JointTree::Response& r = responses_[static_cast<std::size_t>(k)];
+        btSolverBody& body = m_tmpSolverBodyPool[r.body];
+        body.internalGetDeltaLinearVelocity() += r.linear * impulse;
+        body.internalGetDeltaAngularVelocity() += r.angular * impulse;
     }
 }
 
@@ -95,12 +100,7 @@ btScalar JointSolver::resolveContact(btSolverBody& a, btSolverBody& b,
     } else {
         c.m_appliedImpulse = sum;
     }
-    for (int k = th.first; k < th.first + th.count; ++k) {
-        const JointTree::Response& r = s.responses_[static_cast<std::size_t>(k)];
-        btSolverBody& body = s.m_tmpSolverBodyPool[r.body];
-        body.internalGetDeltaLinearVelocity() += r.linear * delta;
-        body.internalGetDeltaAngularVelocity() += r.angular * delta;
-    }
+    s.applyThrough(th, delta);
     return delta / c.m_jacDiagABInv;
 }
 

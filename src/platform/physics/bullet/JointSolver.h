@@ -84,6 +84,9 @@ private:
         int first = 0, count = 0;
         btScalar heavier = 1;
     };
+    // Gives every body of a row's span the velocity change of an impulse
+    // along the row.
+    void applyThrough(const Through& th, btScalar impulse);
     std::vector<Through> through_;
     std::vector<JointTree::Response> responses_;
     btSingleConstraintRowSolver bulletContact_ = nullptr, bulletPush_ = nullptr;
