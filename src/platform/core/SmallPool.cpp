@@ -22,6 +22,7 @@ constexpr bool kPooled = true;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = SmallPool::kLargest / kGrain;
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr int kMostDoublings = 4; // chunks of at most 1 MiB
 
 struct FreeBlock {
     FreeBlock* next;
@@ -29,6 +30,7 @@ struct FreeBlock {
 
 struct Lists {
     FreeBlock* head[kClasses] = {};
+    unsigned char refills[kClasses] = {};
 };
 
 // Made once per thread and kept: objects that outlive the thread's or the
@@ -42,12 +44,16 @@ std::size_t classOf(std::size_t bytes) {
     return bytes == 0 ? 0 : (bytes - 1) / kGrain;
 }
 
-// Carves a fresh chunk into blocks of one class.
-FreeBlock* refill(std::size_t cls) {
+// Carves a fresh chunk into blocks of one class. A class that keeps running
+// out gets chunks twice as large each time (up to kMostDoublings), so that a
+// crowd's objects reaching new highs take from the heap ever more rarely.
+FreeBlock* refill(Lists& l, std::size_t cls) {
     const std::size_t size = (cls + 1) * kGrain;
-    char* chunk = static_cast<char*>(::operator new(kChunk));
+    const std::size_t bytes = kChunk << l.refills[cls];
+    if (l.refills[cls] < kMostDoublings) ++l.refills[cls];
+    char* chunk = static_cast<char*>(::operator new(bytes));
     FreeBlock* head = nullptr;
-    for (std::size_t off = 0; off + size <= kChunk; off += size) {
+    for (std::size_t off = 0; off + size <= bytes; off += size) {
         auto* b = reinterpret_cast<FreeBlock*>(chunk + off);
         b->next = head;
         head = b;
@@ -60,8 +66,9 @@ FreeBlock* refill(std::size_t cls) {
 void* SmallPool::allocate(std::size_t bytes) {
     if (!kPooled || bytes > kLargest) return ::operator new(bytes);
     const std::size_t cls = classOf(bytes);
-    FreeBlock*& head = lists().head[cls];
-    if (!head) head = refill(cls);
+    Lists& l = lists();
+    FreeBlock*& head = l.head[cls];
+    if (!head) head = refill(l, cls);
     FreeBlock* b = head;
     head = b->next;
     return b;

@@ -70,6 +70,9 @@ void Engine::runTimedWork() {
     // schedule more, which wait for a later frame.
     std::vector<TimedCall> due = std::move(dueCalls_);
     due.clear();
+    // Room for every call there is: the due ones then never take a new block
+    // at a frame with more of them than ever, only when calls as a whole do.
+    if (due.capacity() < timedCalls_.size()) due.reserve(timedCalls_.capacity());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < timedCalls_.size(); ++i) {
         if (timedCalls_[i].due > now) {

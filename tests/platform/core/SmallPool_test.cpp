@@ -2,37 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "platform/core/Callback.h"
 #include "platform/scene/Engine.h"
-
-// Counts this binary's trips to the heap, so a test can ask whether a stretch
-// of work made any. The sanitizer build keeps its own operator new (and the
-// pool hands every block to the heap there), so the count is off under it.
-#if defined(__SANITIZE_ADDRESS__)
-#define BK_COUNTS_ALLOCATIONS 0
-#else
-#define BK_COUNTS_ALLOCATIONS 1
-namespace {
-std::atomic<long> gHeapCalls{0};
-}
-void* operator new(std::size_t n) {
-    gHeapCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
+#include "support/HeapCount.h"
 
 namespace bk {
 namespace {
@@ -45,9 +20,7 @@ public:
 };
 
 TEST(SmallPool, ObjectsThatComeAndGoEveryFrameCostNoHeapOnceWarm) {
-#if !BK_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the sanitizer build counts no allocations";
-#else
+    if (!test::kHeapCounted) GTEST_SKIP() << "the sanitizer build counts no allocations";
     Engine engine(1);
     SceneObject& parent = engine.createObject("Effects");
     auto spawn = [&] {
@@ -67,14 +40,13 @@ TEST(SmallPool, ObjectsThatComeAndGoEveryFrameCostNoHeapOnceWarm) {
         spawn();
         engine.frame(0.02);
     }
-    const long before = gHeapCalls.load();
+    const long before = test::heapCalls();
     for (int f = 0; f < 200; ++f) {
         spawn();
         engine.frame(0.02);
     }
-    EXPECT_EQ(gHeapCalls.load() - before, 0);
+    EXPECT_EQ(test::heapCalls() - before, 0);
     EXPECT_LT(parent.transform().childCount(), 12u); // they do go
-#endif
 }
 
 TEST(SmallPool, CallbackRunsItsCaptureAndFreesItOnce) {
@@ -102,8 +74,7 @@ TEST(SmallPool, BlocksOfEverySizeAreUsableAndReused) {
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u) << n;
         static_cast<unsigned char*>(a)[n - 1] = 0xAB; // the whole block is ours
         SmallPool::release(a, n);
-        if (BK_COUNTS_ALLOCATIONS &&
-            n <= SmallPool::kLargest) { // the sanitizer build pools nothing
+        if (test::kHeapCounted && n <= SmallPool::kLargest) { // the sanitizer build pools nothing
             void* b = SmallPool::allocate(n);
             EXPECT_EQ(a, b) << n;
             SmallPool::release(b, n);

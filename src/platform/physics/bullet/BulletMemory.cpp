@@ -20,6 +20,7 @@ struct alignas(16) Header {
 constexpr std::uint64_t kMagic = 0x6b5f62756c6c6574ull;
 constexpr int kClasses = 8; // 64 B to 8 KiB, header included
 constexpr std::uint32_t kLarge = kClasses;
+constexpr std::size_t kSlabBytes = 64 * 1024; // eight of the largest size
 
 std::size_t classBytes(int c) {
     return std::size_t(64) << c;
@@ -43,12 +44,22 @@ void* allocate(std::size_t size) {
     if (c < kClasses) {
         Pool& p = pool();
         std::lock_guard<std::mutex> guard(p.lock);
-        if (void* head = p.free[c]) {
-            p.free[c] = *static_cast<void**>(head);
-            block = head;
+        if (!p.free[c]) {
+            // Out of this size: a slab of them at once, so that a fight
+            // reaching new numbers of pairs takes from the heap once for
+            // many blocks rather than once for each.
+            const std::size_t bytes = classBytes(c);
+            auto* slab = static_cast<char*>(::operator new(kSlabBytes));
+            for (std::size_t at = 0; at + bytes <= kSlabBytes; at += bytes) {
+                *reinterpret_cast<void**>(slab + at) = p.free[c];
+                p.free[c] = slab + at;
+            }
         }
+        block = p.free[c];
+        p.free[c] = *static_cast<void**>(block);
+    } else {
+        block = ::operator new(need);
     }
-    if (!block) block = ::operator new(c < kClasses ? classBytes(c) : need);
     auto* h = static_cast<Header*>(block);
     h->magic = kMagic;
     h->sizeClass = c < kClasses ? std::uint32_t(c) : kLarge;

@@ -122,6 +122,12 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     // Sorted, each island's joints lie together.
     islandStart_.resize(0);
     islandCount_.resize(0);
+    // Island ids run up to the number of objects; room for all of them at
+    // once, rather than a new block each time a step has one island more.
+    if (islandStart_.capacity() < getNumCollisionObjects()) {
+        islandStart_.reserve(getNumCollisionObjects());
+        islandCount_.reserve(getNumCollisionObjects());
+    }
     for (int i = 0; i < n; ++i) {
         const int island = islandOf(m_sortedConstraints[i]);
         if (island < 0) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/physics/bullet/GrowingRoom.h"
 #include "platform/physics/bullet/JointPool.h"
 
 namespace bk {
@@ -16,6 +17,7 @@ thread_local JointSolver* solving = nullptr;
 
 void JointSolver::contactsThroughTrees() {
     const int n = m_tmpSolverContactConstraintPool.size();
+    roomFor(through_, static_cast<std::size_t>(n));
     through_.assign(static_cast<std::size_t>(n), Through{});
     responses_.clear();
     for (int i = 0; i < n; ++i) {
@@ -125,6 +127,14 @@ btScalar JointSolver::solveGroupCacheFriendlySetup(
     btIDebugDraw* debugDrawer) {
     btScalar r = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    // Bullet resizes these to exactly this step's counts.
+    keepRoom(m_tmpSolverBodyPool);
+    keepRoom(m_tmpConstraintSizesPool);
+    keepRoom(m_tmpSolverNonContactConstraintPool);
+    keepRoom(m_orderTmpConstraintPool);
+    keepRoom(m_orderNonContactConstraintPool);
+    keepRoom(m_orderFrictionConstraintPool);
+    keepRoom(m_kinematicBodyUniqueIdToSolverBodyTable);
     if (!bulletContact_) {
         bulletContact_ = getActiveConstraintRowSolverLowerLimit();
         bulletPush_ = m_resolveSplitPenetrationImpulse;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/bullet/GrowingRoom.h"
 #include "platform/physics/bullet/JointPool.h"
 
 namespace bk {
@@ -179,6 +180,9 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
     order_.clear();
     trees_.clear();
     const int bodyCount = bodies.size();
+    const auto bodySlots = static_cast<std::size_t>(bodyCount);
+    for (auto* v : {&bodyNode_, &unionOf_}) roomFor(*v, bodySlots);
+    roomFor(grounded_, bodySlots);
     bodyNode_.assign(static_cast<std::size_t>(bodyCount), -1);
     unionOf_.resize(static_cast<std::size_t>(bodyCount));
     for (int i = 0; i < bodyCount; ++i) unionOf_[i] = i;
@@ -272,6 +276,9 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
 
     // Nodes: the joints, then the bodies they move.
     const int nodeCount = jointCount + bodyNodes;
+    const auto nodeSlots = static_cast<std::size_t>(nodeCount);
+    roomFor(nodes_, nodeSlots);
+    for (auto* v : {&adjacencyStart_, &scratch_, &nodeTree_}) roomFor(*v, nodeSlots + 1);
     nodes_.resize(static_cast<std::size_t>(nodeCount));
     for (int i = 0; i < nodeCount; ++i) nodes_[i].leaf = i >= jointCount;
     for (int i = 0; i < jointCount; ++i) {
@@ -294,6 +301,7 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
                 ++adjacencyStart_[bodyNode_[b] + 1];
             }
     for (int i = 0; i < nodeCount; ++i) adjacencyStart_[i + 1] += adjacencyStart_[i];
+    roomFor(adjacency_, static_cast<std::size_t>(adjacencyStart_[nodeCount]));
     adjacency_.resize(static_cast<std::size_t>(adjacencyStart_[nodeCount]));
     scratch_.assign(adjacencyStart_.begin(), adjacencyStart_.end() - 1);
     for (int i = 0; i < jointCount; ++i)

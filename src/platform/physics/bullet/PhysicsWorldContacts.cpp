@@ -93,10 +93,18 @@ void PhysicsWorld::Impl::visitManifold(const btPersistentManifold& m) {
 std::map<std::uint64_t, PhysicsWorld::Impl::Pair>::iterator
 PhysicsWorld::Impl::addPair(std::uint64_t key) {
     if (spareNodes_.empty()) {
-        // Room for a manifold's points at once, rather than growing one by one.
-        auto it = pairs_.try_emplace(key).first;
-        it->second.points.reserve(kManifoldPoints);
-        return it;
+        // More pairs in touch than ever: room for half as many again, so that
+        // a fight's new highs take from the heap ever more rarely. Each with
+        // room for a manifold's points at once, rather than growing one by one.
+        std::map<std::uint64_t, Pair> fresh;
+        const std::size_t more = std::max<std::size_t>(64, pairs_.size() / 2);
+        for (std::size_t i = 0; i < more; ++i)
+            fresh.try_emplace(i).first->second.points.reserve(kManifoldPoints);
+        while (!fresh.empty()) spareNodes_.push_back(fresh.extract(fresh.begin()));
+        // A step's events and ended pairs are at most one per node.
+        const std::size_t nodes = pairs_.size() + spareNodes_.size();
+        events_.reserve(nodes);
+        ended_.reserve(nodes);
     }
     auto node = std::move(spareNodes_.back());
     spareNodes_.pop_back();

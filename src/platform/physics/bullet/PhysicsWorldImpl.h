@@ -120,7 +120,7 @@ private:
     void view(const Pair& p, bool fromA, Collision& out) const;
 
     using PairNode = std::map<std::uint64_t, Pair>::node_type;
-    // A pair for a key not in pairs_, on a spare node when there is one.
+    // A pair for a key not in pairs_, on a spare node (made in batches).
     std::map<std::uint64_t, Pair>::iterator addPair(std::uint64_t key);
     void spare(PairNode node);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/physics/bullet/BulletMath.h"
+#include "platform/physics/bullet/GrowingRoom.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 
@@ -86,13 +87,23 @@ void PhysicsWorld::Impl::syncPoses(float dt) {
 }
 
 void PhysicsWorld::Impl::writePoses() {
-    if (writeOrder.size() != bodies.size()) writeOrder = bodies;
+    if (writeOrder.size() != bodies.size()) {
+        roomFor(writeOrder, bodies.size());
+        writeOrder = bodies;
+    }
     for (RigidBody* b : writeOrder) PhysicsAccess::of(*b).depth = depthOf(b->transform());
     auto shallower = [](RigidBody* x, RigidBody* y) {
         return PhysicsAccess::of(*x).depth < PhysicsAccess::of(*y).depth;
     };
-    if (!std::is_sorted(writeOrder.begin(), writeOrder.end(), shallower))
-        std::stable_sort(writeOrder.begin(), writeOrder.end(), shallower);
+    // Insertion sort: stable like std::stable_sort, but with no buffer to
+    // take from the heap, and quick on an order a part cut off or a weapon
+    // picked up has only just disturbed.
+    for (std::size_t i = 1; i < writeOrder.size(); ++i) {
+        RigidBody* b = writeOrder[i];
+        std::size_t j = i;
+        for (; j > 0 && shallower(b, writeOrder[j - 1]); --j) writeOrder[j] = writeOrder[j - 1];
+        writeOrder[j] = b;
+    }
     for (RigidBody* b : writeOrder) {
         BodyNative& n = PhysicsAccess::of(*b);
         Transform& t = b->transform();
