@@ -1,8 +1,9 @@
 // Cost of the fixed step of real fighters from the fighter template brawling
 // in pairs, beside the bare Bullet step of the same bodies and joints; and the
-// heap allocations a fixed step makes (this binary counts every operator new;
-// Bullet's heap is the game's pool, which takes its blocks from operator new,
-// so a block Bullet takes counts only when the pool has none to give back).
+// heap allocations a fixed step makes, just after the warm-up and once the
+// fight has settled (this binary counts every operator new; Bullet's heap is
+// the game's pool, which takes its blocks from operator new, so a block
+// Bullet takes counts only when the pool has none to give back).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -129,6 +130,20 @@ void BM_Fighters(benchmark::State& state, int n) {
     state.counters["pairs"] = src.world.getPairCache()->getNumOverlappingPairs() / double(n);
     state.counters["manifolds"] = src.dispatcher.getNumManifolds() / double(n);
     perFighter(state, n);
+}
+
+// Heap allocations once the fight has settled: the brawl goes on (untimed)
+// for as many steps again as are counted, then the allocations of the
+// counted steps. The first steps after the warm-up still see the fight reach
+// new highs (pairs in touch, rows, objects alive) that every pool grows to.
+void BM_SteadyAllocations(benchmark::State& state, int n) {
+    Brawl& brawl = brawlOf(n);
+    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) brawl.engine.frame(kStep);
+    const long before = gAllocations.load();
+    for (auto _ : state) brawl.engine.frame(kStep);
+    state.counters["allocs_per_step"] =
+        double(gAllocations.load() - before) / double(state.iterations());
+    state.counters["fighters"] = n;
 }
 
 // The same bodies, shapes, joints (our joint constraint) and solver (the
@@ -301,6 +316,17 @@ const bool gRegistered = [] {
                 ->Iterations(steps)
                 ->Unit(benchmark::kMicrosecond);
         }
+    // Run after the others of its size (as scripts/bench runs them), on the
+    // same brawl: its own warm-up starts 42.5 s into the fight (N = 1 and 2),
+    // 14.5 s (10), 4.9 s (50) and 3.1 s (200).
+    const std::pair<int, int> steady[] = {{1, 1000}, {2, 1000}, {10, 500}, {50, 500}, {200, 150}};
+    for (auto [n, steps] : steady) {
+        char name[40];
+        std::snprintf(name, sizeof name, "BM_SteadyAllocations/%d", n);
+        benchmark::RegisterBenchmark(name, BM_SteadyAllocations, n)
+            ->Iterations(steps)
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 
