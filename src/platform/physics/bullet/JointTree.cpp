@@ -183,10 +183,10 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
     const auto bodySlots = static_cast<std::size_t>(bodyCount);
     for (auto* v : {&bodyNode_, &unionOf_}) roomFor(*v, bodySlots);
     roomFor(grounded_, bodySlots);
-    bodyNode_.assign(static_cast<std::size_t>(bodyCount), -1);
-    unionOf_.resize(static_cast<std::size_t>(bodyCount));
+    bodyNode_.assign(bodySlots, -1);
+    unionOf_.resize(bodySlots);
     for (int i = 0; i < bodyCount; ++i) unionOf_[i] = i;
-    grounded_.assign(static_cast<std::size_t>(bodyCount), 0);
+    grounded_.assign(bodySlots, 0);
     auto moves = [&](int id) {
         const btRigidBody* rb = bodies[id].m_originalBody;
         return rb && rb->getInvMass() > 0;
@@ -279,7 +279,7 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
     const auto nodeSlots = static_cast<std::size_t>(nodeCount);
     roomFor(nodes_, nodeSlots);
     for (auto* v : {&adjacencyStart_, &scratch_, &nodeTree_}) roomFor(*v, nodeSlots + 1);
-    nodes_.resize(static_cast<std::size_t>(nodeCount));
+    nodes_.resize(nodeSlots);
     for (int i = 0; i < nodeCount; ++i) nodes_[i].leaf = i >= jointCount;
     for (int i = 0; i < jointCount; ++i) {
         nodes_[i].joint = i;
@@ -293,7 +293,7 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
             nodes_[bodyNode_[b]].body = b;
             nodes_[bodyNode_[b]].size = kBodyDofs;
         }
-    adjacencyStart_.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
+    adjacencyStart_.assign(nodeSlots + 1, 0);
     for (int i = 0; i < jointCount; ++i)
         for (int b : {joints_[i].bodyA, joints_[i].bodyB})
             if (b >= 0) {
@@ -313,8 +313,8 @@ void JointTree::build(btConstraintArray& rows, btAlignedObjectArray<btSolverBody
 
     // Trees, breadth first from the root: the grounding joint if there is
     // one, else any body. Elimination runs from the back of each tree.
-    scratch_.assign(static_cast<std::size_t>(nodeCount), 0);
-    nodeTree_.assign(static_cast<std::size_t>(nodeCount), -1);
+    scratch_.assign(nodeSlots, 0);
+    nodeTree_.assign(nodeSlots, -1);
     auto grow = [&](int root) {
         Tree t{static_cast<int>(order_.size()), 0, false, false};
         scratch_[root] = 1;
