@@ -12,10 +12,10 @@ namespace {
 
 // Once the pools have grown to what the fight needs, a fixed step of a
 // brawl (hits, contacts coming and going, cuts, effects, timed calls) takes
-// nothing from the heap. A list may still double now and then when the
-// fight reaches a new high (more pairs in touch than ever); one trip a step,
-// or one a contact, would be hundreds.
-TEST(Crowd, ASettledBrawlTakesNothingFromTheHeap) {
+// nothing from the heap, but for a list that doubles when the fight reaches
+// a new high (more pairs in touch than ever). One trip a step, or one a
+// contact, would be hundreds.
+TEST(Crowd, ASettledBrawlAllocatesOnlyAtRareNewHighs) {
     if (!test::kHeapCounted) GTEST_SKIP() << "the sanitizer build counts no allocations";
     Engine engine(1);
     const std::vector<BK_Dependencies*> fighters = Crowd::build(engine, 10);
