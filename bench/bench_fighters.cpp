@@ -119,12 +119,17 @@ void perFighter(benchmark::State& state, int fighters) {
 
 // One engine frame of 0.02 s: the fighters' hooks, one fixed step of the
 // world (all its substeps), contact reports, frame hooks and timed calls.
-void BM_Fighters(benchmark::State& state, int n) {
-    Brawl& brawl = brawlOf(n);
+// Steps the brawl once per iteration, counting the heap allocations.
+void stepCounting(benchmark::State& state, Brawl& brawl) {
     const long before = gAllocations.load();
     for (auto _ : state) brawl.engine.frame(kStep);
     state.counters["allocs_per_step"] =
         double(gAllocations.load() - before) / double(state.iterations());
+}
+
+void BM_Fighters(benchmark::State& state, int n) {
+    Brawl& brawl = brawlOf(n);
+    stepCounting(state, brawl);
     // Per fighter, the same at every size: the pairs keep to their own fights.
     auto& src = PhysicsAccess::of(PhysicsWorld::of(brawl.engine));
     state.counters["pairs"] = src.world.getPairCache()->getNumOverlappingPairs() / double(n);
@@ -139,10 +144,7 @@ void BM_Fighters(benchmark::State& state, int n) {
 void BM_SteadyAllocations(benchmark::State& state, int n) {
     Brawl& brawl = brawlOf(n);
     for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) brawl.engine.frame(kStep);
-    const long before = gAllocations.load();
-    for (auto _ : state) brawl.engine.frame(kStep);
-    state.counters["allocs_per_step"] =
-        double(gAllocations.load() - before) / double(state.iterations());
+    stepCounting(state, brawl);
     state.counters["fighters"] = n;
 }
 

@@ -181,7 +181,6 @@ void JointConstraint::getInfo2(btConstraintInfo2* info) {
     const btScalar h = 1 / fps;
     const btScalar erp = rows.erp;
     fps_ = fps;
-    erp_ = erp;
     const int s = info->rowskip;
     const btMatrix3x3& invIA = m_rbA.getInvInertiaTensorWorld();
     const btMatrix3x3& invIB = m_rbB.getInvInertiaTensorWorld();

@@ -38,7 +38,7 @@ public:
     // locked linear axis), in velocity: the part of its aim that closes the
     // anchors' gap at the hard rows' rate, and the speed that would close all
     // of it within the step. Zero for any other row.
-    btScalar gapAim(int j) const { return closesGap(j) ? erp_ * gapSpeed(j) : 0; }
+    btScalar gapAim(int j) const { return rows.erp * gapSpeed(j); }
     btScalar gapSpeed(int j) const { return closesGap(j) ? -fps_ * rows_[j].error : 0; }
 
     void getInfo1(btConstraintInfo1* info) override;
@@ -89,8 +89,8 @@ private:
     btVector3 rA_, rB_;
     btScalar kept_[kSlots] = {};
     bool solved_ = false;
-    // The last getInfo2's steps per second and error correction.
-    btScalar fps_ = 0, erp_ = 0;
+    // The last getInfo2's steps per second.
+    btScalar fps_ = 0;
 };
 
 } // namespace bk

@@ -82,12 +82,17 @@ void JointSolver::applyThrough(const Through& th, btScalar impulse) {
     }
 }
 
+const JointSolver::Through* JointSolver::throughOf(const btSolverConstraint& c) const {
+    const auto i = static_cast<std::size_t>(&c - &m_tmpSolverContactConstraintPool[0]);
+    return i < through_.size() && through_[i].count > 0 ? &through_[i] : nullptr;
+}
+
 btScalar JointSolver::resolveContact(btSolverBody& a, btSolverBody& b,
                                      const btSolverConstraint& c) {
     JointSolver& s = *solving;
-    const auto i = static_cast<std::size_t>(&c - &s.m_tmpSolverContactConstraintPool[0]);
-    if (i >= s.through_.size() || s.through_[i].count == 0) return s.bulletContact_(a, b, c);
-    const Through& th = s.through_[i];
+    const Through* through = s.throughOf(c);
+    if (!through) return s.bulletContact_(a, b, c);
+    const Through& th = *through;
     btScalar delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
     delta -= (c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
               c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity())) *
@@ -110,12 +115,11 @@ btScalar JointSolver::resolvePush(btSolverBody& a, btSolverBody& b, const btSolv
     // The push stays with the bodies alone, as Bullet weighs them (its aim
     // was not rescaled); solvePush then spreads it over the tree.
     JointSolver& s = *solving;
-    const auto i = static_cast<std::size_t>(&c - &s.m_tmpSolverContactConstraintPool[0]);
-    if (i >= s.through_.size() || s.through_[i].count == 0 || c.m_rhsPenetration == 0)
-        return s.bulletPush_(a, b, c);
+    const Through* through = s.throughOf(c);
+    if (!through || c.m_rhsPenetration == 0) return s.bulletPush_(a, b, c);
     btSolverConstraint alone = c;
-    alone.m_jacDiagABInv /= s.through_[i].heavier;
-    alone.m_cfm /= s.through_[i].heavier;
+    alone.m_jacDiagABInv /= through->heavier;
+    alone.m_cfm /= through->heavier;
     const btScalar r = s.bulletPush_(a, b, alone);
     c.m_appliedPushImpulse = alone.m_appliedPushImpulse;
     return r;

@@ -87,6 +87,8 @@ private:
     // Gives every body of a row's span the velocity change of an impulse
     // along the row.
     void applyThrough(const Through& th, btScalar impulse);
+    // The span of a contact row of this step's pool, or null: Bullet's own.
+    const Through* throughOf(const btSolverConstraint& c) const;
     std::vector<Through> through_;
     std::vector<JointTree::Response> responses_;
     btSingleConstraintRowSolver bulletContact_ = nullptr, bulletPush_ = nullptr;
